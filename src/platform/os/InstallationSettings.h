@@ -1,0 +1,14 @@
+#pragma once
+// The installation settings: one INI file whose path is $VELTO_CONFIG, or /etc/velto/velto.ini.
+// Secrets read from it are never printed, logged or shown.
+
+#include <string>
+
+namespace os {
+
+// The value of key in [section], or fallback when the file, the section or the key is missing.
+std::string Setting(const std::string &section, const std::string &key, const std::string &fallback);
+// The path in force (for messages and documentation).
+std::string SettingsPath();
+
+} // namespace os

@@ -1,0 +1,42 @@
+#pragma once
+// Small Qt helpers in place of the Windows user-interface services.
+
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+constexpr int kTwipsPorPixel = 15;
+constexpr int Px(int twips) { return twips / kTwipsPorPixel; }
+constexpr int Twips(int pixels) { return pixels * kTwipsPorPixel; }
+
+// The primary screen's size in pixels.
+QSize TamanoPantalla();
+
+// The application-wide mouse pointer: one value at a time.
+enum class Puntero { Default, RelojArena, Prohibido, Mano };
+void FijarPuntero(Puntero p);
+Puntero PunteroActual();
+
+// Windows message-box answer codes.
+enum Respuesta : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+// Windows message-box style bits: buttons 0..5, icons 16/32/48/64, default button 0/256/512.
+// Shows the system message box modally and returns the answer code. helpFile, when not empty,
+// adds a Help button.
+int MessageBoxSistema(const QString &texto, const QString &titulo, int estilo, const QString &helpFile = {},
+                      QWidget *owner = nullptr);
+
+// Test seam: the next boxes are not shown; each is recorded and answered from the queue
+// (IDOK when the queue is empty).
+struct MessageBoxMostrado {
+    QString texto;
+    QString titulo;
+    int estilo = 0;
+    QString helpFile;
+};
+void ResponderMessageBoxEnTests(std::function<int(const MessageBoxMostrado &)> responder);
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+// The process-wide session state. Every subsystem reads and assigns these fields directly,
+// always on the user-interface thread; there is no locking and no change notification.
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace ado {
+class Connection;
+}
+class FrmInicio;
+
+struct EstadoSesion {
+    EstadoSesion();
+    ~EstadoSesion();
+    EstadoSesion(const EstadoSesion &) = delete;
+    EstadoSesion &operator=(const EstadoSesion &) = delete;
+
+    // Command-line arguments; index 0 is always empty, at most 10 arguments follow.
+    QStringList gvArgumentos;
+    bool gbPrimeraVez = false;
+    FrmInicio *gfrmPrincipal = nullptr;
+    bool gbModuloEjecutado = false;
+    QString gsOrigenDatos;
+    bool gbConectado = false;
+    QString gsUsuario;
+    QString gsPassword;
+    std::int32_t glTipoConexion = 0;
+    QString gsCadenaConexion;
+    std::unique_ptr<ado::Connection> gcnConexion;
+    std::unique_ptr<ado::Connection> gcnVerificador;
+    std::int32_t glErrorNativo = 0;
+    QString gsOwner;
+    QString gsMunicipalidad;
+    QString gsVeltoHome;
+    QString gsParametros;
+    QString gsMsgSalirTexto;
+    std::int16_t giMsgSalirBoton = 0;
+    std::int16_t giMsgSalirTipoVentana = 0;
+    std::int16_t giMsgSalirBotonDefault = 0;
+    QString gsMsgSalirTitulo;
+    QString gsMsgSalirHelp;
+
+    // Back to the start values (tests only: the program never resets its session).
+    void Reiniciar();
+};
+
+extern EstadoSesion Glob_PpalGeneral;
