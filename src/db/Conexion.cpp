@@ -1,0 +1,146 @@
+#include "db/Conexion.h"
+
+#include "db/CuentaVerificador.h"
+#include "db/PunteroEspera.h"
+#include "messages/Catalogo.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionString.h"
+#include "startup/Glob_PpalGeneral.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr std::int32_t kClaveIncorrecta = 1017;
+constexpr std::int32_t kBaseIniciandoOCerrando = 1033;
+constexpr std::int32_t kBaseNoDisponible = 1034;
+
+QString MensajeGenerico(const QString &detalle)
+{
+    return detalle + QStringLiteral("\r\rContáctese con el Administrador del Sistema");
+}
+
+void Mostrar(const QString &texto, const QString &titulo)
+{
+    try {
+        MostrarTexto(texto, titulo);
+    } catch (const std::exception &) {
+        // the message could not be shown; the attempt has failed all the same
+    }
+}
+
+// Opens cn with gsCadenaConexion and begins its transaction. False when the open failed, after
+// the failure has been shown.
+bool AbrirConTransaccion(ado::Connection &cn)
+{
+    bool abierta = false;
+    try {
+        abierta = cn.Open(Glob_PpalGeneral.gsCadenaConexion);
+    } catch (const std::exception &) {
+        abierta = false;
+    }
+    if (!abierta) {
+        MostrarErrorConexion(cn);
+        return false;
+    }
+    try {
+        cn.BeginTrans();
+    } catch (const std::exception &) {
+        // without a transaction the connection still serves the program's reads
+    }
+    return true;
+}
+
+} // namespace
+
+QString InvertirCadena(const QString &texto)
+{
+    QString invertida;
+    invertida.reserve(texto.size());
+    for (qsizetype i = texto.size(); i > 0;) {
+        --i;
+        if (i > 0 && texto.at(i).isLowSurrogate() && texto.at(i - 1).isHighSurrogate()) {
+            invertida.append(texto.at(i - 1));
+            invertida.append(texto.at(i));
+            --i;
+        } else {
+            invertida.append(texto.at(i));
+        }
+    }
+    return invertida;
+}
+
+QString ClaveBase(const QString &password)
+{
+    return LetraPrefijo() + password + InvertirCadena(password);
+}
+
+QString CadenaConexion(int tipoConexion, const QString &usuario, const QString &claveBase,
+                       const QString &origenDatos)
+{
+    if (tipoConexion == 1) {
+        // The user name also travels inside Extended Properties, itself a list of attributes:
+        // there it is quoted in ODBC syntax, and the whole property in OLE DB syntax, so that
+        // neither level can gain an attribute. A plain name leaves the form as it stands.
+        const QString uidInterno = ado::QuoteOdbcValue(usuario);
+        QString extendidas = QStringLiteral("UID=") + uidInterno;
+        if (uidInterno != usuario)
+            extendidas = ado::QuoteOleDbValue(extendidas);
+        return QStringLiteral("Provider=MSDAORA.1;User ID=") + ado::QuoteOleDbValue(usuario) +
+               QStringLiteral(";Password=") + ado::QuoteOleDbValue(claveBase) + QStringLiteral(";Data Source=") +
+               ado::QuoteOleDbValue(origenDatos) + QStringLiteral(";Extended Properties=") + extendidas +
+               QStringLiteral(";Persist Security Info=False");
+    }
+    return QStringLiteral("Provider=MSDASQL;") + QStringLiteral(";DSN=") + QStringLiteral("Oracle") +
+           QStringLiteral(";UID=") + ado::QuoteOdbcValue(usuario) + QStringLiteral(";PWD=") +
+           ado::QuoteOdbcValue(claveBase);
+}
+
+void ConectarBase(const QString &usuario, const QString &password, const QString &origenDatos)
+{
+    auto &g = Glob_PpalGeneral;
+    const QString clave = ClaveBase(password);
+    g.gsUsuario = usuario;
+    g.gsPassword = password;
+
+    PunteroEspera espera(ui::Puntero::Default);
+    g.gsCadenaConexion = CadenaConexion(g.glTipoConexion, usuario, clave, origenDatos);
+    // The previous object goes now: closing it discards whatever its transaction held.
+    g.gcnConexion = std::make_unique<ado::Connection>();
+    if (!AbrirConTransaccion(*g.gcnConexion)) {
+        g.gbConectado = false;
+        return;
+    }
+    g.gbConectado = g.glErrorNativo == 0;
+}
+
+void Conectarse2(const QString &login, const QString &password)
+{
+    auto &g = Glob_PpalGeneral;
+    PunteroEspera espera(ui::Puntero::Default);
+    g.gsCadenaConexion = CadenaConexion(0, login, password, QString());
+    g.gcnVerificador = std::make_unique<ado::Connection>();
+    AbrirConTransaccion(*g.gcnVerificador);
+}
+
+void MostrarErrorConexion(ado::Connection &cn)
+{
+    ado::Errors &errores = cn.errors();
+    if (errores.empty()) {
+        // The client failed before it could say why (the layer normally records the driver
+        // manager's text); the user still learns that the connection did not open.
+        Mostrar(MensajeGenerico(QStringLiteral("Error desconocido del cliente de base de datos")),
+                QStringLiteral("ERROR"));
+        return;
+    }
+    const ado::Error primero = errores.Item(0);
+    if (primero.NativeError == kClaveIncorrecta) {
+        Mostrar(QStringLiteral("El Nombre/Contraseña son Incorrectos"), QStringLiteral("Error al Conectarse a la Base"));
+    } else if (primero.NativeError != kBaseIniciandoOCerrando && primero.NativeError != kBaseNoDisponible) {
+        Mostrar(MensajeGenerico(primero.Description + QChar(13) + QStringLiteral(" Number: ") +
+                                QString::number(primero.Number)),
+                QStringLiteral("ERROR"));
+    }
+    errores.Clear();
+}
