@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QVariant>
 
+class QCloseEvent;
 class QLineEdit;
 
 class frmLogin : public QDialog {
@@ -26,4 +27,9 @@ public:
 
 protected:
     frmLogin();
+    void closeEvent(QCloseEvent *evento) override;
+    void reject() override;
+
+private:
+    void Cargar();
 };

@@ -2,6 +2,7 @@
 // The main window: the artwork, the eleven module tiles, the three web links and the status bar.
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class QStatusBar;
@@ -28,6 +29,13 @@ public:
 
 protected:
     FrmInicio();
+
+private:
+    void Cargar();
+
+    bool cargado_ = false;
+    QStatusBar *barra_ = nullptr;
+    std::array<QLabel *, 6> paneles_{};
 };
 
 // Centres a window on the screen, unless it is maximised.

@@ -16,21 +16,23 @@ constexpr int Twips(int pixels) { return pixels * kTwipsPorPixel; }
 // The primary screen's size in pixels.
 QSize TamanoPantalla();
 
-// The application-wide mouse pointer: one value at a time.
+// The application-wide mouse pointer: one value at a time. Default removes the override;
+// RelojArena is the wait cursor, Prohibido the no-entry one, Mano the hand picture.
 enum class Puntero { Default, RelojArena, Prohibido, Mano };
 void FijarPuntero(Puntero p);
 Puntero PunteroActual();
 
 // Windows message-box answer codes.
 enum Respuesta : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
-// Windows message-box style bits: buttons 0..5, icons 16/32/48/64, default button 0/256/512.
-// Shows the system message box modally and returns the answer code. helpFile, when not empty,
-// adds a Help button.
+// Windows message-box style bits: buttons 0..5, icons 16/32/48/64, default button 0/256/512;
+// other bits are ignored and an unknown button code shows OK alone. Shows the system message
+// box modally and returns the answer code. helpFile, when not empty, adds a Help button that
+// opens the file and leaves the box open.
 int MessageBoxSistema(const QString &texto, const QString &titulo, int estilo, const QString &helpFile = {},
                       QWidget *owner = nullptr);
 
-// Test seam: the next boxes are not shown; each is recorded and answered from the queue
-// (IDOK when the queue is empty).
+// Test seam: while a responder is set, no box is shown; each is handed to the responder,
+// whose result is the answer. An empty function shows real boxes again.
 struct MessageBoxMostrado {
     QString texto;
     QString titulo;

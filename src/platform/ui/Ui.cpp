@@ -1,0 +1,165 @@
+#include "platform/ui/Ui.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+QSize TamanoPantalla()
+{
+    const QScreen *pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->size() : QSize();
+}
+
+// ---- The application-wide mouse pointer ----------------------------------------------------
+
+namespace {
+
+Puntero punteroActual = Puntero::Default;
+// True while our one override sits on Qt's override-cursor stack.
+bool hayOverride = false;
+
+QCursor CursorMano()
+{
+    constexpr int kLado = 32;
+    const QPixmap dibujo = QPixmap(QStringLiteral(":/velto/mano.svg"))
+                               .scaled(kLado, kLado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (dibujo.isNull())
+        return QCursor(Qt::PointingHandCursor);
+    return QCursor(dibujo, 20, 11);
+}
+
+QCursor CursorDe(Puntero p)
+{
+    switch (p) {
+    case Puntero::RelojArena:
+        return QCursor(Qt::WaitCursor);
+    case Puntero::Prohibido:
+        return QCursor(Qt::ForbiddenCursor);
+    case Puntero::Mano: {
+        static const QCursor mano = CursorMano();
+        return mano;
+    }
+    case Puntero::Default:
+        break;
+    }
+    return QCursor(Qt::ArrowCursor);
+}
+
+} // namespace
+
+void FijarPuntero(Puntero p)
+{
+    if (p == Puntero::Default) {
+        if (hayOverride)
+            QGuiApplication::restoreOverrideCursor();
+        hayOverride = false;
+    } else if (hayOverride) {
+        QGuiApplication::changeOverrideCursor(CursorDe(p));
+    } else {
+        QGuiApplication::setOverrideCursor(CursorDe(p));
+        hayOverride = true;
+    }
+    punteroActual = p;
+}
+
+Puntero PunteroActual() { return punteroActual; }
+
+// ---- The system message box ------------------------------------------------------------------
+
+namespace {
+
+std::function<int(const MessageBoxMostrado &)> respuestaEnTests;
+
+struct Boton {
+    QMessageBox::StandardButton qt;
+    int respuesta;
+};
+
+std::vector<Boton> BotonesDe(int codigo)
+{
+    using B = QMessageBox;
+    switch (codigo) {
+    case 1:
+        return {{B::Ok, IDOK}, {B::Cancel, IDCANCEL}};
+    case 2:
+        return {{B::Abort, IDABORT}, {B::Retry, IDRETRY}, {B::Ignore, IDIGNORE}};
+    case 3:
+        return {{B::Yes, IDYES}, {B::No, IDNO}, {B::Cancel, IDCANCEL}};
+    case 4:
+        return {{B::Yes, IDYES}, {B::No, IDNO}};
+    case 5:
+        return {{B::Retry, IDRETRY}, {B::Cancel, IDCANCEL}};
+    default: // 0, and codes the system box does not know: OK alone
+        return {{B::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconoDe(int codigo)
+{
+    switch (codigo) {
+    case 16:
+        return QMessageBox::Critical;
+    case 32:
+        return QMessageBox::Question;
+    case 48:
+        return QMessageBox::Warning;
+    case 64:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int MessageBoxSistema(const QString &texto, const QString &titulo, int estilo, const QString &helpFile,
+                      QWidget *owner)
+{
+    if (respuestaEnTests)
+        return respuestaEnTests(MessageBoxMostrado{texto, titulo, estilo, helpFile});
+
+    const std::vector<Boton> botones = BotonesDe(estilo & 0x0F);
+    QMessageBox caja(IconoDe(estilo & 0xF0), titulo, texto, QMessageBox::NoButton, owner);
+    std::vector<std::pair<QAbstractButton *, int>> respuestas;
+    for (const Boton &b : botones)
+        respuestas.emplace_back(caja.addButton(b.qt), b.respuesta);
+
+    // Default button 1, 2 or 3; one beyond the buttons there are falls back to the first.
+    const std::size_t porDefecto = static_cast<std::size_t>((estilo & 0xF00) >> 8);
+    const std::size_t indice = porDefecto < respuestas.size() ? porDefecto : 0;
+    caja.setDefaultButton(static_cast<QPushButton *>(respuestas[indice].first));
+
+    if (!helpFile.isEmpty()) {
+        // Help opens the file and leaves the box open, as the system box does.
+        QAbstractButton *ayuda = caja.addButton(QMessageBox::Help);
+        QObject::disconnect(ayuda, &QAbstractButton::clicked, nullptr, nullptr);
+        QObject::connect(ayuda, &QAbstractButton::clicked, &caja,
+                         [helpFile] { QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); });
+    }
+
+    caja.exec();
+    const QAbstractButton *pulsado = caja.clickedButton();
+    for (const auto &[boton, respuesta] : respuestas)
+        if (boton == pulsado)
+            return respuesta;
+    // Closed without a button (Esc or the close box): the system answers Cancel, or OK for OK alone.
+    return respuestas.size() == 1 ? IDOK : IDCANCEL;
+}
+
+void ResponderMessageBoxEnTests(std::function<int(const MessageBoxMostrado &)> responder)
+{
+    respuestaEnTests = std::move(responder);
+}
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#include "startup/Func_VeltoAPI.h"
+
+#include "platform/os/RegionalProfile.h"
+
+std::array<std::optional<QString>, 7> gsConfgRegional;
+
+namespace {
+constexpr int kLargoBuffer = 40;
+}
+
+void TomarConfgRegional(std::int32_t item, std::string &buffer)
+{
+    if (buffer.size() < static_cast<std::size_t>(kLargoBuffer))
+        buffer.resize(kLargoBuffer, ' ');
+    os::GetLocaleInfoA(os::LOCALE_USER_DEFAULT, item, buffer.data(), kLargoBuffer);
+}
+
+void PonerConfgRegional(std::int32_t item, const QString &valor)
+{
+    os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, item, valor.toStdString().c_str());
+}
+
+void GuardarConfgRegional()
+{
+    for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i) {
+        std::string buffer(kLargoBuffer, ' ');
+        TomarConfgRegional(kItemsConfgRegional[i], buffer);
+        // Trimmed while the NUL is still in place, so a value ending in a blank keeps it.
+        const std::size_t fin = buffer.find_last_not_of(' ');
+        if (fin == std::string::npos)
+            return; // unreadable: this item and the later ones keep what they held
+        buffer.resize(fin); // drops the NUL, the last character left
+        gsConfgRegional[i] = QString::fromStdString(buffer);
+    }
+}
+
+void FijarConfgRegional()
+{
+    for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
+        PonerConfgRegional(kItemsConfgRegional[i], QString::fromLatin1(kValoresConfgRegional[i]));
+}
+
+void RestaurarConfgRegional()
+{
+    // An item never saved is not written: an empty value would break the user's settings.
+    for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
+        if (gsConfgRegional[i])
+            PonerConfgRegional(kItemsConfgRegional[i], *gsConfgRegional[i]);
+}

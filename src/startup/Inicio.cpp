@@ -1,0 +1,136 @@
+#include "startup/Inicio.h"
+
+#include "login/frmLogin.h"
+#include "mainwindow/FrmInicio.h"
+#include "platform/os/Os.h"
+#include "platform/ui/Ui.h"
+#include "startup/Glob_PpalGeneral.h"
+#include "startup/TerminarPrograma.h"
+
+#include <QCoreApplication>
+#include <QStatusBar>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace {
+
+constexpr int kEstiloError = 16; // critical icon, OK alone
+
+void MostrarError(const QString &texto, const QString &titulo)
+{
+    ui::MessageBoxSistema(texto, titulo, kEstiloError);
+}
+
+// Deletes the destination and copies the source onto it. A missing destination is no
+// failure; a source that is not a readable file fails before anything is deleted, so the
+// workstation keeps its previous copy.
+bool CopiarArchivoInicio(const QString &origen, const QString &destino)
+{
+    const std::filesystem::path desde = os::NativePath(origen.toStdString());
+    const std::filesystem::path hacia = os::NativePath(destino.toStdString());
+    if (!os::Exists(desde) || os::IsDirectory(desde) || !std::ifstream(desde, std::ios::binary).is_open())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::equivalent(desde, hacia, ec))
+        return true; // already in place; deleting it would lose the only copy
+    os::DeleteFile(hacia);
+    return os::CopyFileKeepingTime(desde, hacia);
+}
+
+} // namespace
+
+QStringList DividirArgumentos(const QString &lineaComando, int maximo)
+{
+    QStringList argumentos(maximo + 1);
+    int cuenta = 0;
+    bool enArgumento = false;
+    for (const QChar c : lineaComando) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) {
+            if (!enArgumento) {
+                if (cuenta == maximo)
+                    break;
+                ++cuenta;
+                enArgumento = true;
+            }
+            argumentos[cuenta].append(c);
+        } else {
+            enArgumento = false;
+        }
+    }
+    argumentos.resize(cuenta + 1);
+    return argumentos;
+}
+
+QStringList ObtenerArgumentos(int maximo)
+{
+    const QStringList argv = QCoreApplication::arguments();
+    return DividirArgumentos(argv.mid(1).join(QLatin1Char(' ')), maximo);
+}
+
+bool EspacioDiscoSuficiente(const QString &carpeta)
+{
+    return os::TotalFreeBytes(carpeta.toStdString()) >= kEspacioDiscoRequerido;
+}
+
+bool ResolucionSuficiente()
+{
+    const QSize pantalla = ui::TamanoPantalla();
+    return pantalla.width() >= 800 && pantalla.height() >= 600;
+}
+
+void InicializarSesion()
+{
+    Glob_PpalGeneral.gsOrigenDatos = QStringLiteral("2:");
+    Glob_PpalGeneral.gbConectado = false;
+}
+
+void PuntoDeEntrada()
+{
+    EstadoSesion &g = Glob_PpalGeneral;
+    g.gbPrimeraVez = true;
+    g.gfrmPrincipal = &FrmInicio::Instancia();
+
+    if (os::PreviousInstanceRunning()) {
+        MostrarError(QStringLiteral("La aplicación está activa"), QStringLiteral("Aviso"));
+        return;
+    }
+    g.gbModuloEjecutado = false;
+
+    const QString temporal = QString::fromStdString(os::TempFolder());
+    if (!EspacioDiscoSuficiente(temporal)) {
+        MostrarError(QStringLiteral("El espacio en ") + temporal +
+                         QStringLiteral(" para el buen funcionamiento del sistema, no es el requerido (110M)"),
+                     QStringLiteral("Error"));
+        TerminarPrograma();
+        return;
+    }
+    if (!ResolucionSuficiente()) {
+        MostrarError(
+            QStringLiteral("La resolición para el buen funcionamiento del sistema, no es la requerida (800x600)"),
+            QStringLiteral("Error"));
+        TerminarPrograma();
+        return;
+    }
+
+    InicializarSesion();
+    g.gvArgumentos = ObtenerArgumentos();
+
+    if (g.gvArgumentos.size() > 2 && !CopiarArchivoInicio(g.gvArgumentos[1], g.gvArgumentos[2])) {
+        MostrarError(QStringLiteral("Error Interno.No se puede configurar el puesto local. No se puede acceder al "
+                                    "Servidor"),
+                     QStringLiteral("Error"));
+        return;
+    }
+
+    FrmInicio &principal = FrmInicio::Instancia();
+    principal.Mostrar();
+    principal.repaint();
+
+    frmLogin &login = frmLogin::Instancia();
+    login.cerrar_inicio = true;
+    login.MostrarModal();
+
+    principal.StatusBar1()->setVisible(true);
+}
