@@ -7,6 +7,9 @@
 namespace os {
 
 // The value of key in [section], or fallback when the file, the section or the key is missing.
+// The file is read at each call; its syntax is that of IniFile.h (names without regard to case,
+// ';' and '#' comments, a value in double quotes taken as written). A key present with an empty
+// value reads as empty, not as the fallback.
 std::string Setting(const std::string &section, const std::string &key, const std::string &fallback);
 // The path in force (for messages and documentation).
 std::string SettingsPath();

@@ -22,40 +22,61 @@ std::uint64_t TotalFreeBytes(const std::string &folder);
 void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)> provider);
 
 // True when another instance of the program runs for this user on this workstation. The
-// first caller takes an OS lock on a file of the local disk and keeps it for the life of the
-// process, so a crashed or killed instance never blocks the next start.
+// first caller takes an OS lock on a file of the local disk ($XDG_RUNTIME_DIR, else the
+// temporary folder; named by user id and host) and keeps it for the life of the process, so a
+// crashed or killed instance never blocks the next start; later calls in the holding process
+// answer false. Programs started from here do not inherit the lock. When no lock can be had at
+// all (unwritable folder, a lock file of another account) the answer is false: the user works.
 bool PreviousInstanceRunning();
 
-// The process's user name, from the OS account database.
+// The process's user name, from the OS account database (effective user; never $USER);
+// empty when the account has no entry.
 std::string UserName();
 
 // Windows-style path ("C:\VeltoLocal", "bienes\bienes.exe") to a native one; the one place
-// where drive letters and backslashes are mapped.
+// where drive letters and backslashes are mapped. Backslashes become '/'; a drive prefix ("C:\",
+// "C:") becomes the root, so "C:\VeltoLocal" is "/VeltoLocal"; "\\server\share\x" becomes
+// "//server/share/x"; relative paths stay relative. A native path comes back unchanged.
 std::filesystem::path NativePath(const std::string &windowsPath);
 
 // File operations. Paths are native.
-bool Exists(const std::filesystem::path &p);         // a folder or a plain file
+bool Exists(const std::filesystem::path &p);         // a folder or a plain file (links followed)
 bool IsDirectory(const std::filesystem::path &p);
-std::optional<std::uint64_t> FileLength(const std::filesystem::path &p);
+std::optional<std::uint64_t> FileLength(const std::filesystem::path &p); // plain files only
 // Last modification, to the second; nullopt when it cannot be read.
 std::optional<std::chrono::system_clock::time_point> LastWriteTime(const std::filesystem::path &p);
+// Read-only: the current user may not write it, or, for the superuser (who may write anything),
+// the owner's write bit is clear. nullopt when the entry cannot be read.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
-bool ClearReadOnly(const std::filesystem::path &p); // makes the file writable by its owner
-bool DeleteFile(const std::filesystem::path &p);
-// Copies keeping the source's modification time; uses the kernel's own copy where it can.
+bool ClearReadOnly(const std::filesystem::path &p); // adds the owner's write bit
+bool DeleteFile(const std::filesystem::path &p);    // a file, not a folder
+// Copies a plain file to the path given (created or overwritten), keeping the source's
+// modification time and permission bits (an executable stays executable); uses the kernel's own
+// copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
+// destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
 // Opens for appending (creating when missing) and closes again; true when it could be opened.
+// A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);
 
 // The folder of the running executable, without trailing separator.
 std::filesystem::path ExecutableFolder();
 
-// Starts an executable with a parameter text split into arguments at blanks, in a working
-// folder, without waiting for it. Returns the Windows result codes: 2 file not found,
-// 3 path not found, 5 access denied, 8 out of memory, 11 bad format, 33 and above success.
+// Starts an executable, without waiting for it, in its own session, with no open files but the
+// standard three. file and workingFolder may be Windows-style (they go through NativePath); a
+// relative file is taken from the current folder; there is no PATH search. The parameter text is
+// split into arguments at each run of blanks and tabs, empty words dropped; quotes have no
+// meaning (a password with blanks arrives as several words). An empty working folder keeps the
+// current one. showCommand has no meaning here. Returns the Windows result codes, known before
+// the call returns: 2 file not found, 3 path not found (a folder of the path, or the working
+// folder, missing), 5 access denied (not executable, a folder, or an unexpected failure),
+// 8 out of memory, 11 bad format (the kernel cannot run the file, or its interpreter is
+// missing), 26 sharing violation (the file is open for writing), 42 started. Never 0.
 int ShellExecute(const std::string &file, const std::string &parameters, const std::string &workingFolder,
                  int showCommand);
-// Opens an address with the desktop's URL handler; the result is not examined by callers.
+// Opens an address with the desktop's URL handler (xdg-open, started like ShellExecute).
+// Returns 42 when the handler was started, 31 when there is none, 2 for a text starting with
+// '-' (which the handler would read as an option); what the handler then does is not known.
 int OpenUrl(const std::string &url);
 
 } // namespace os

@@ -1,0 +1,18 @@
+#pragma once
+// The C library describes the locale's short date as a strftime format ("%d/%m/%Y"); the
+// program's regional items use the Windows picture form ("dd/MM/yyyy").
+
+#include <string>
+#include <string_view>
+
+namespace os::posix {
+
+// The picture form of a strftime date format. Conversions without a date picture (times, week
+// numbers) are dropped; literal ASCII letters are put in single quotes.
+std::string WindowsDatePattern(std::string_view strftimeFormat);
+
+// The text between the first two date fields of the format ("/" for "%d/%m/%Y"); "/" when there
+// is none.
+std::string DateSeparator(std::string_view strftimeFormat);
+
+} // namespace os::posix

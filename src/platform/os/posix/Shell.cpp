@@ -1,0 +1,197 @@
+#include "platform/os/Os.h"
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace os {
+namespace {
+
+constexpr int kStarted = 42;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kAccessDenied = 5;
+constexpr int kOutOfMemory = 8;
+constexpr int kBadFormat = 11;
+constexpr int kSharingViolation = 26;
+constexpr int kNoAssociation = 31;
+
+std::vector<std::string> SplitAtBlanks(const std::string &text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+// The child is ours until it ends; a thread per child collects its exit status at once, so no
+// zombie is left, and waiting on that one pid leaves other children (QProcess's) alone.
+void ReapWhenDone(pid_t pid)
+{
+    try {
+        std::thread([pid] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to be had: the child stays a zombie until this process ends, which is harmless.
+    }
+}
+
+// Starts program without waiting. Returns 0 or the errno of the failure; glibc reports a
+// failed exec through posix_spawn's own result, before it returns.
+int Spawn(const std::string &program, bool searchPath, const std::vector<std::string> &args,
+          const std::filesystem::path *workingFolder)
+{
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return ENOMEM;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return ENOMEM;
+    }
+
+    int rc = 0;
+    if (workingFolder != nullptr)
+        rc = posix_spawn_file_actions_addchdir_np(&actions, workingFolder->c_str());
+    // Like a Windows process start without handle inheritance: the database sockets, the
+    // instance lock and whatever else is open here stay here.
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    // Its own session, so that a hang-up of the launcher's terminal does not reach the module;
+    // an empty signal mask and default dispositions, as a freshly started program expects.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP,
+                        SIGTTIN, SIGTTOU, SIGXFSZ})
+        sigaddset(&defaults, s);
+    if (rc == 0)
+        rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (rc == 0)
+        rc = posix_spawnattr_setsigmask(&attributes, &none);
+    if (rc == 0)
+        rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+    if (rc == 0) {
+        std::vector<char *> argv;
+        argv.reserve(args.size() + 1);
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                        : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        if (rc == 0)
+            ReapWhenDone(pid);
+    }
+
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
+}
+
+int ResultOfFailure(int error, const std::filesystem::path &file)
+{
+    switch (error) {
+    case ENOENT: {
+        struct stat info {};
+        if (stat(file.c_str(), &info) == 0)
+            return kBadFormat; // the file is there; its interpreter or loader is not
+        return IsDirectory(file.parent_path()) ? kFileNotFound : kPathNotFound;
+    }
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return kAccessDenied;
+    case ENOMEM:
+    case EAGAIN:
+    case E2BIG:
+    case EMFILE:
+    case ENFILE:
+        return kOutOfMemory;
+    case ENOEXEC:
+    case ELIBBAD:
+    case EINVAL:
+        return kBadFormat;
+    case ETXTBSY:
+        return kSharingViolation; // still open for writing, e.g. a copy in progress
+    default:
+        // Never 0 or above 32: callers take those for a successful start.
+        return kAccessDenied;
+    }
+}
+
+std::filesystem::path Absolute(const std::filesystem::path &p)
+{
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::absolute(p, ec);
+    return ec ? p : a;
+}
+
+} // namespace
+
+int ShellExecute(const std::string &file, const std::string &parameters, const std::string &workingFolder,
+                 int showCommand)
+{
+    (void)showCommand; // no window state to hand over on this platform
+    if (file.empty())
+        return kFileNotFound;
+
+    // A relative program path means the launcher's current folder, whatever the working folder.
+    const std::filesystem::path program = Absolute(NativePath(file));
+    std::filesystem::path folder;
+    if (!workingFolder.empty()) {
+        folder = Absolute(NativePath(workingFolder));
+        // Checked here: a failed change of folder in the child reads like a missing program.
+        if (!IsDirectory(folder))
+            return kPathNotFound;
+    }
+
+    std::vector<std::string> args{program.string()};
+    for (std::string &word : SplitAtBlanks(parameters))
+        args.push_back(std::move(word));
+
+    const int error = Spawn(program.string(), false, args, workingFolder.empty() ? nullptr : &folder);
+    return error == 0 ? kStarted : ResultOfFailure(error, program);
+}
+
+int OpenUrl(const std::string &url)
+{
+    // The handler reads a leading '-' as an option; an address never starts with one.
+    if (!url.empty() && url.front() == '-')
+        return kFileNotFound;
+    const int error = Spawn("xdg-open", true, {"xdg-open", url}, nullptr);
+    if (error == 0)
+        return kStarted;
+    if (error == ENOENT)
+        return kNoAssociation; // no desktop handler installed
+    return ResultOfFailure(error, {});
+}
+
+} // namespace os
