@@ -28,12 +28,14 @@ struct Link {
     QPoint at;
     QSize size;
 };
-const QList<Link> kLinks = {{"velto", {64, 526}, {102, 25}}, {"zurpa", {194, 526}, {84, 27}},
-                            {"nolfe", {296, 526}, {141, 25}}};
+const QList<Link> kLinks = {
+    {"velto", {64, 526}, {102, 25}}, {"zurpa", {194, 526}, {84, 27}}, {"nolfe", {296, 526}, {141, 25}}};
 
-QPoint TilePlace(int row) { return {538, 42 + 48 * (row - 1)}; }
+QPoint TilePlace(int row) {
+    return {538, 42 + 48 * (row - 1)};
+}
 
-QImage Render(const QString& resource, QSize size, bool* ok) {
+QImage Render(const QString &resource, QSize size, bool *ok) {
     QSvgRenderer renderer(resource);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -46,11 +48,12 @@ QImage Render(const QString& resource, QSize size, bool* ok) {
     return image;
 }
 
-void Save(const QImage& image, const QString& file) {
-    if (!image.save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+void Save(const QImage &image, const QString &file) {
+    if (!image.save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
 }
 
-QImage Magnify(const QImage& image, int factor) {
+QImage Magnify(const QImage &image, int factor) {
     QImage backdrop(image.size() * factor, QImage::Format_ARGB32_Premultiplied);
     backdrop.fill(QColor("#9BB0C4"));
     QPainter p(&backdrop);
@@ -58,9 +61,9 @@ QImage Magnify(const QImage& image, int factor) {
     return backdrop;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
@@ -69,21 +72,19 @@ int main(int argc, char** argv) {
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 
-    QList<Picture> pictures = {{"fondo", {960, 600}},
-                               {"icono", {64, 64}},
-                               {"mano", {32, 32}},
-                               {"msgbox/error", {32, 32}},
-                               {"msgbox/pregunta", {32, 32}},
-                               {"msgbox/advertencia", {32, 32}},
-                               {"msgbox/informacion", {32, 32}}};
-    for (const Link& link : kLinks) pictures.append({"links/" + link.name, link.size});
-    for (const QString& code : kCodes) {
+    QList<Picture> pictures = {
+        {"fondo", {960, 600}},           {"icono", {64, 64}},           {"mano", {32, 32}},
+        {"msgbox/error", {32, 32}},      {"msgbox/pregunta", {32, 32}}, {"msgbox/advertencia", {32, 32}},
+        {"msgbox/informacion", {32, 32}}};
+    for (const Link &link : kLinks)
+        pictures.append({"links/" + link.name, link.size});
+    for (const QString &code : kCodes) {
         pictures.append({"modulos/" + code, {400, 40}});
         pictures.append({"modulos/" + code + "_gris", {400, 40}});
     }
 
     bool ok = true;
-    for (const Picture& picture : pictures) {
+    for (const Picture &picture : pictures) {
         const QString resource = ":/velto/" + picture.path + ".svg";
         if (!QFile::exists(resource)) {
             std::fprintf(stderr, "missing %s\n", qPrintable(resource));
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
     }
 
     // The icon at the sizes a window manager asks for, the small pictures magnified.
-    for (int size : {16, 24, 32, 48, 128}) Save(Render(":/velto/icono.svg", {size, size}, &ok), QString("%1/icono_%2.png").arg(out).arg(size));
+    for (int size : {16, 24, 32, 48, 128})
+        Save(Render(":/velto/icono.svg", {size, size}, &ok), QString("%1/icono_%2.png").arg(out).arg(size));
     {
         // The hot spot (20, 11) framed in red.
         QImage hand = Magnify(Render(":/velto/mano.svg", {32, 32}, &ok), 8);
@@ -118,7 +120,7 @@ int main(int argc, char** argv) {
         icons.fill(QColor("#F0F0F0"));
         QPainter p(&icons);
         int x = 8;
-        for (const char* name : {"error", "pregunta", "advertencia", "informacion"}) {
+        for (const char *name : {"error", "pregunta", "advertencia", "informacion"}) {
             const QString res = QString(":/velto/msgbox/%1.svg").arg(name);
             p.drawImage(x, 8, Render(res, {64, 64}, &ok));
             p.drawImage(x, 80, Render(res, {32, 32}, &ok));
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
             const QString res = ":/velto/modulos/" + kCodes[row - 1] + (grey ? "_gris" : "") + ".svg";
             p.drawImage(TilePlace(row), Render(res, {400, 40}, &ok));
         }
-        for (const Link& link : kLinks)
-            if (variant != 1) p.drawImage(link.at, Render(":/velto/links/" + link.name + ".svg", link.size, &ok));
+        for (const Link &link : kLinks)
+            if (variant != 1)
+                p.drawImage(link.at, Render(":/velto/links/" + link.name + ".svg", link.size, &ok));
         p.end();
         Save(composite, QString("%1/composite_%2.png").arg(out, QStringList{"hot", "grey", "mixed"}[variant]));
     }
