@@ -1,0 +1,115 @@
+#include "launch/ActualizarEjecutable.h"
+
+#include "launch/RutaNativa.h"
+#include "platform/os/Os.h"
+#include "platform/ui/Ui.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CopiaArchivo &CopiaEnTests()
+{
+    static CopiaArchivo copia;
+    return copia;
+}
+
+bool Copiar(const fs::path &desde, const fs::path &hacia)
+{
+    return CopiaEnTests() ? CopiaEnTests()(desde, hacia) : os::CopyFileKeepingTime(desde, hacia);
+}
+
+std::uint64_t Longitud(const fs::path &p)
+{
+    return os::FileLength(p).value_or(0);
+}
+
+// Readable as a plain file: the refresh needs its content, not just its name.
+bool SePuedeLeer(const fs::path &p)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) {
+        return false;
+    }
+    std::ifstream f(p, std::ios::binary);
+    return f.is_open();
+}
+
+// Writes the server executable to a new file beside the local copy and renames it over the
+// local copy once its length is the server's. False, with the local copy untouched, otherwise.
+bool ReemplazarCopia(const fs::path &servidor, const fs::path &local, std::uint64_t longitudServidor)
+{
+    fs::path temporal = local;
+    temporal += ".nuevo-" + std::to_string(QCoreApplication::applicationPid());
+    os::DeleteFile(temporal);
+    std::error_code ec;
+    const bool copiada = Copiar(servidor, temporal) &&
+                         os::FileLength(temporal) == longitudServidor;
+    if (copiada) {
+        fs::rename(temporal, local, ec);
+        if (!ec) {
+            return true;
+        }
+    }
+    os::DeleteFile(temporal);
+    return false;
+}
+
+} // namespace
+
+void FijarCopiaEnTests(CopiaArchivo copia)
+{
+    CopiaEnTests() = std::move(copia);
+}
+
+QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point> &instante)
+{
+    if (!instante) {
+        return {};
+    }
+    const auto segundos =
+        std::chrono::duration_cast<std::chrono::seconds>(instante->time_since_epoch()).count();
+    return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal)
+{
+    const fs::path servidor = RutaNativa(ejecutableServidor);
+    const fs::path local = RutaNativa(copiaLocal);
+
+    const std::uint64_t longitudServidor = Longitud(servidor);
+    std::uint64_t longitudLocal = Longitud(local);
+    const QString fechaServidor = TextoFechaHora(os::LastWriteTime(servidor));
+    const QString fechaLocal = TextoFechaHora(os::LastWriteTime(local));
+
+    const bool desactualizada =
+        fechaServidor != fechaLocal || (longitudLocal != 0 && longitudLocal != longitudServidor);
+    if (desactualizada) {
+        // Without a readable server file there is nothing to refresh from: keep the local copy.
+        const bool servidorLegible = !fechaServidor.isEmpty() && SePuedeLeer(servidor);
+        const bool haycopia = os::Exists(local);
+        if (!servidorLegible && haycopia) {
+            return longitudLocal != 0 ? copiaLocal : ejecutableServidor;
+        }
+        if (!servidorLegible) {
+            return ejecutableServidor;
+        }
+        if (haycopia && os::IsReadOnly(local).value_or(false) && !os::ClearReadOnly(local)) {
+            return ejecutableServidor;
+        }
+        if (!ReemplazarCopia(servidor, local, longitudServidor)) {
+            return ejecutableServidor;
+        }
+        longitudLocal = Longitud(local);
+        if (longitudLocal != 0) {
+            ui::MessageBoxSistema(QStringLiteral("Se procedió a la actualización del ejecutable del Sistema."),
+                                  QString::fromUtf16(kTituloAplicacion), 0);
+        }
+    }
+    return longitudLocal != 0 ? copiaLocal : ejecutableServidor;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The refresh of a module's local copy from the server executable.
+
+#include <QString>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+// The title of the system message boxes that speak for the product.
+inline constexpr char16_t kTituloAplicacion[] = u"SOFTWARE VELTO";
+
+// A modification time as text in the general date-time format, to the second (the same
+// instant always gives the same text); empty when there is none.
+QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point> &instante);
+
+// Brings the local copy up to date with the server executable when their modification times
+// (as text) or, for a non-empty local copy, their lengths differ, and returns the path to
+// start: the local copy when it has content, else the server executable.
+//
+// A new copy is written beside the old one and put in its place only when it is complete, so
+// a failed copy never costs the workstation its local copy; the server executable is then
+// started instead. When the server executable cannot be read the existing local copy is kept.
+QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal);
+
+// Test seam: replaces the file copy of the refresh (os::CopyFileKeepingTime) until reset with an
+// empty function, to show a copy that fails half-way where no small file system can be mounted.
+using CopiaArchivo = std::function<bool(const std::filesystem::path &, const std::filesystem::path &)>;
+void FijarCopiaEnTests(CopiaArchivo copia);

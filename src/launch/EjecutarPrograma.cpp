@@ -1,0 +1,98 @@
+#include "launch/EjecutarPrograma.h"
+
+#include "db/Conexion.h"
+#include "launch/RutaNativa.h"
+#include "login/frmLogin.h"
+#include "platform/ado/Connection.h"
+#include "platform/os/Os.h"
+#include "platform/ui/Ui.h"
+#include "startup/Glob_PpalGeneral.h"
+#include "startup/TerminarPrograma.h"
+
+namespace {
+
+constexpr int kMostrarNormal = 1;   // SW_SHOWNORMAL
+constexpr int kEstiloCritico = 16;  // stop icon, OK button only
+
+// The stored credentials must still open a connection; when they do not, the user logs in
+// again. False when the program has been ended (the caller must return at once).
+bool VerificarCredenciales()
+{
+    auto &g = Glob_PpalGeneral;
+    g.gbConectado = false;
+    ConectarBase(g.gsUsuario, g.gsPassword, g.gsOrigenDatos);
+    if (g.gbConectado) {
+        if (g.gcnConexion) {
+            g.gcnConexion->RollbackTrans();
+            g.gcnConexion->Close();
+        }
+        g.gcnConexion.reset();
+        return true;
+    }
+    frmLogin &login = frmLogin::Instancia();
+    login.cerrar_inicio = false;
+    login.MostrarModal();
+    g.gsParametros = ArmarParametros();
+    if (!g.gbConectado) {
+        TerminarPrograma();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TextoErrorShell(int codigo)
+{
+    switch (codigo) {
+    case 2:
+        return QStringLiteral("Archivo no Encontrado");
+    case 3:
+        return QStringLiteral("Path no Encontrado");
+    case 5:
+        return QStringLiteral("Acceso Denegado");
+    case 8:
+        return QStringLiteral("Memoria Insuficiente");
+    case 11:
+        return QStringLiteral("Archivo con Formato Inválido");
+    case 26:
+        return QStringLiteral("Violación de Compartición");
+    case 27:
+    case 31:
+        return QStringLiteral("Asociación Incompleta");
+    case 28:
+        return QStringLiteral("DDE Timeout");
+    case 29:
+        return QStringLiteral("DDE Falla");
+    case 30:
+        return QStringLiteral("DDE Ocupada");
+    case 32:
+        return QStringLiteral("DLL no Encontrado");
+    default:
+        return {};
+    }
+}
+
+QString ArmarParametros()
+{
+    const auto &g = Glob_PpalGeneral;
+    return g.gsUsuario + u' ' + g.gsPassword + u' ' + g.gsVeltoHome + u' ' + QString::fromUtf16(kVersionModulos);
+}
+
+void EjecutarPrograma(const QString &ruta, QString &parametros, const QString &carpetaTrabajo)
+{
+    auto &g = Glob_PpalGeneral;
+    if (g.gbModuloEjecutado && !VerificarCredenciales()) {
+        return;
+    }
+    ui::FijarPuntero(ui::Puntero::RelojArena);
+    const int resultado = os::ShellExecute(RutaNativa(ruta).string(), parametros.toStdString(),
+                                           RutaNativa(carpetaTrabajo).string(), kMostrarNormal);
+    const QString error = TextoErrorShell(resultado);
+    if (!error.isEmpty()) {
+        ui::MessageBoxSistema(error + u'\r' + QStringLiteral("En ") + ruta, QStringLiteral("Error"), kEstiloCritico);
+    } else {
+        g.gbModuloEjecutado = true;
+    }
+    ui::FijarPuntero(ui::Puntero::Default);
+}

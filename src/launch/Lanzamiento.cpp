@@ -1,0 +1,68 @@
+#include "launch/Lanzamiento.h"
+
+#include "launch/ActualizarEjecutable.h"
+#include "launch/CarpetasLog.h"
+#include "launch/EjecutarPrograma.h"
+#include "launch/RutaNativa.h"
+#include "launch/TablaModulos.h"
+#include "mainwindow/FrmInicio.h"
+#include "platform/os/InstallationSettings.h"
+#include "platform/os/Os.h"
+#include "platform/ui/Ui.h"
+#include "startup/Glob_PpalGeneral.h"
+
+namespace {
+constexpr int kPanelLanzamiento = 6;
+}
+
+QString CarpetaLocal()
+{
+#ifdef _WIN32
+    return QStringLiteral("C:\\VeltoLocal");
+#else
+    return QString::fromStdString(os::Setting("launch", "local_folder", "/var/lib/velto/VeltoLocal"));
+#endif
+}
+
+void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, const QString &carpetaTrabajo,
+                    const QString &nombreEjecutable)
+{
+    FrmInicio &principal = FrmInicio::Instancia();
+    if (!VerificarAccesoLogs()) {
+        principal.close();
+        return;
+    }
+    QString ruta = ejecutableServidor;
+    const QString local = CarpetaLocal();
+    if (os::Exists(RutaNativa(local))) {
+        ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
+    }
+    principal.EscribirPanel(kPanelLanzamiento,
+                            ruta != ejecutableServidor ? QStringLiteral("Local") : QStringLiteral("Remoto"));
+    EjecutarPrograma(ruta, parametros, carpetaTrabajo);
+}
+
+void ClickEnModulo(const QString &codigo) noexcept
+{
+    try {
+        const FilaModulo *modulo = BuscarModuloPorCodigo(codigo);
+        if (modulo == nullptr) {
+            return;
+        }
+        FrmInicio &principal = FrmInicio::Instancia();
+        if (!(principal.*(modulo->permiso))) {
+            return;
+        }
+        if (modulo->codigo == u"PRE" && !VerificarAccesoLogs()) {
+            principal.close();
+            return;
+        }
+        EjecutarModulo(EjecutableServidor(*modulo), Glob_PpalGeneral.gsParametros, CarpetaTrabajoModulo(*modulo),
+                       NombreEjecutableModulo(*modulo));
+        // Stays until the mouse next moves over the main window, which sets the pointer again.
+        ui::FijarPuntero(ui::Puntero::RelojArena);
+    } catch (...) {
+        // Nothing may reach the event loop; the launch is simply not done.
+        ui::FijarPuntero(ui::Puntero::Default);
+    }
+}
