@@ -1,0 +1,164 @@
+// Start-up time: from the process start to the login window on screen, against a minimal Qt
+// Widgets program that shows one dialog, measured side by side in the same run.
+//
+// Usage: bench_startup [--rounds N] [--offscreen]
+// Both programs run under a private Xvfb display (or the offscreen platform with --offscreen),
+// alternately, with private HOME, config, temporary and runtime folders. Each records the
+// moment its window is exposed (VELTO_TEST_WINDOW_LOG); the time counted is from just before
+// the process is started to that moment. Prints the medians and their ratio.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+qint64 AhoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<qint64> MarcaDe(const QString &archivo, const QString &ventana)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    for (const QByteArray &linea : f.readAll().split('\n')) {
+        const QList<QByteArray> campos = linea.split('\t');
+        if (campos.size() == 2 && QString::fromUtf8(campos[0]) == ventana)
+            return campos[1].toLongLong();
+    }
+    return std::nullopt;
+}
+
+struct Programa {
+    QString ruta;
+    QString ventana;
+};
+
+// One run: milliseconds from the start to the window's exposure, or nullopt.
+std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, const QString &carpeta, int vuelta)
+{
+    const QString log = carpeta + QStringLiteral("/ventanas-%1-%2").arg(p.ventana).arg(vuelta);
+    QProcessEnvironment env = base;
+    env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), log);
+    env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), carpeta + QStringLiteral("/cajas"));
+    QProcess proceso;
+    proceso.setProcessEnvironment(env);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 inicio = AhoraNs();
+    proceso.start(p.ruta, {});
+    if (!proceso.waitForStarted(10000))
+        return std::nullopt;
+    std::optional<qint64> marca;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!(marca = MarcaDe(log, p.ventana)) && reloj.elapsed() < 20000 && proceso.state() != QProcess::NotRunning)
+        QThread::msleep(5);
+    proceso.kill();
+    proceso.waitForFinished(5000);
+    if (!marca)
+        return std::nullopt;
+    return double(*marca - inicio) / 1e6;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int vueltas = 15;
+    bool offscreen = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
+            vueltas = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--offscreen"))
+            offscreen = true;
+    }
+
+    QTemporaryDir dir;
+    const QString raiz = dir.path();
+    for (const char *sub : {"home", "config", "tmp", "run"})
+        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(raiz + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), raiz + QStringLiteral("/home"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), raiz + QStringLiteral("/config"));
+    env.insert(QStringLiteral("TMPDIR"), raiz + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), raiz + QStringLiteral("/run"));
+
+    QProcess xvfb;
+    if (offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!xvfb.canReadLine() && reloj.elapsed() < 10000)
+            xvfb.waitForReadyRead(100);
+        const QByteArray numero = xvfb.readLine().trimmed();
+        if (numero.isEmpty()) {
+            std::fprintf(stderr, "bench_startup: Xvfb did not start; try --offscreen\n");
+            return 1;
+        }
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(numero));
+    }
+
+    const Programa velto{QStringLiteral(VELTO_EXE), QStringLiteral("frmLogin")};
+    const Programa minimo{QStringLiteral(DIALOGO_MINIMO_EXE), QStringLiteral("dialogo")};
+
+    // One run of each first, to fill the file-system caches.
+    Medir(velto, env, raiz, -1);
+    Medir(minimo, env, raiz, -1);
+
+    std::vector<double> tiemposVelto, tiemposMinimo;
+    for (int i = 0; i < vueltas; ++i) {
+        // Alternate which goes first, so neither always runs on a warmer machine.
+        const bool veltoPrimero = i % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool esVelto = (k == 0) == veltoPrimero;
+            const std::optional<double> t = Medir(esVelto ? velto : minimo, env, raiz, i);
+            if (!t) {
+                std::fprintf(stderr, "bench_startup: %s did not show its window\n", esVelto ? "velto" : "the dialog");
+                return 1;
+            }
+            (esVelto ? tiemposVelto : tiemposMinimo).push_back(*t);
+        }
+    }
+
+    const double mv = Mediana(tiemposVelto), mm = Mediana(tiemposMinimo);
+    std::printf("start-up to window shown, median of %d runs (%s)\n", vueltas, offscreen ? "offscreen" : "Xvfb");
+    std::printf("  velto, login window: %8.1f ms\n", mv);
+    std::printf("  minimal Qt dialog:   %8.1f ms\n", mm);
+    std::printf("  ratio:               %8.2f x  (target <= 1.25 x)\n", mv / mm);
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        xvfb.waitForFinished(5000);
+    }
+    return 0;
+}

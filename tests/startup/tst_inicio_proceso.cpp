@@ -1,0 +1,280 @@
+// The real program, started as its own process: second instances, the start-up file copy,
+// and the screen size on real X screens.
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kCopia =
+    QStringLiteral("Error\t16\tError Interno.No se puede configurar el puesto local. No se puede acceder al Servidor");
+
+QStringList Lineas(const QString &archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray Contenido(const QString &archivo)
+{
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Crear(const QString &archivo, const QByteArray &contenido)
+{
+    QFile f(archivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+}
+
+// A private X server with a screen of the given size.
+class ServidorX {
+public:
+    bool Iniciar(const QString &pantalla)
+    {
+        proceso_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"), pantalla,
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 10000 && !proceso_.canReadLine())
+            if (!proceso_.waitForReadyRead(100) && proceso_.state() == QProcess::NotRunning)
+                return false;
+        display_ = QLatin1Char(':') + QString::fromLatin1(proceso_.readLine().trimmed());
+        return display_.size() > 1;
+    }
+    QString Display() const { return display_; }
+    ~ServidorX()
+    {
+        proceso_.terminate();
+        proceso_.waitForFinished(5000);
+    }
+
+private:
+    QProcess proceso_;
+    QString display_;
+};
+
+// One run of the program, its message boxes answered and recorded, its windows recorded.
+class Velto {
+public:
+    Velto(const QString &carpeta, const QString &nombre)
+        : cajas_(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".cajas")),
+          ventanas_(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".ventanas"))
+    {
+    }
+    ~Velto()
+    {
+        if (proceso_.state() != QProcess::NotRunning) {
+            proceso_.kill();
+            proceso_.waitForFinished(5000);
+        }
+    }
+
+    void Iniciar(const QStringList &argumentos, const QString &display = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), cajas_);
+        env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), ventanas_);
+        // The instance lock lives in the runtime folder: keep it private to this test.
+        const QString runtime = QDir::tempPath() + QStringLiteral("/run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        if (!display.isEmpty()) {
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
+        proceso_.setProcessEnvironment(env);
+        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso_.start(QStringLiteral(VELTO_EXE), argumentos);
+        QVERIFY(proceso_.waitForStarted());
+    }
+    bool EsperarLogin(int ms = 20000)
+    {
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < ms) {
+            for (const QString &l : Lineas(ventanas_))
+                if (l.startsWith(QStringLiteral("frmLogin\t")))
+                    return true;
+            if (proceso_.state() == QProcess::NotRunning)
+                return false;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+    // Ends on its own (no window left): true with exit code 0.
+    bool EsperarFin(int ms = 20000)
+    {
+        return proceso_.waitForFinished(ms) && proceso_.exitStatus() == QProcess::NormalExit &&
+               proceso_.exitCode() == 0;
+    }
+    void Matar()
+    {
+        proceso_.kill();
+        proceso_.waitForFinished(5000);
+    }
+    QStringList Cajas() const { return Lineas(cajas_); }
+    QStringList Ventanas() const { return Lineas(ventanas_); }
+
+private:
+    QProcess proceso_;
+    QString cajas_, ventanas_;
+};
+
+} // namespace
+
+class TstInicioProceso : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString Ruta(const QString &nombre) const { return dir->filePath(nombre); }
+
+private slots:
+    void init() { dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/inicio-XXXXXX")); }
+
+    void segundaInstancia()
+    {
+        Velto primera(dir->path(), QStringLiteral("primera"));
+        primera.Iniciar({});
+        QVERIFY(primera.EsperarLogin());
+
+        // The second start names a file to copy: it must not get that far.
+        Crear(Ruta(QStringLiteral("origen.ini")), "nuevo");
+        Velto segunda(dir->path(), QStringLiteral("segunda"));
+        segunda.Iniciar({Ruta(QStringLiteral("origen.ini")), Ruta(QStringLiteral("destino.ini"))});
+        QVERIFY(segunda.EsperarFin());
+        QCOMPARE(segunda.Cajas(), QStringList{QStringLiteral("Aviso\t16\tLa aplicación está activa")});
+        QVERIFY(segunda.Ventanas().isEmpty());
+        QVERIFY(!QFile::exists(Ruta(QStringLiteral("destino.ini"))));
+        QVERIFY(primera.Cajas().isEmpty());
+    }
+
+    void instanciaMatadaNoBloquea()
+    {
+        Velto primera(dir->path(), QStringLiteral("primera"));
+        primera.Iniciar({});
+        QVERIFY(primera.EsperarLogin());
+        primera.Matar();
+
+        Velto segunda(dir->path(), QStringLiteral("segunda"));
+        segunda.Iniciar({});
+        QVERIFY(segunda.EsperarLogin());
+        QVERIFY(segunda.Cajas().isEmpty());
+    }
+
+    void copiaFallida_data()
+    {
+        QTest::addColumn<QString>("origen");
+        QTest::addColumn<QString>("destino");
+        QTest::newRow("source missing, old destination kept") << "no_existe.ini" << "destino.ini";
+        QTest::newRow("destination folder missing") << "origen.ini" << "no/existe/destino.ini";
+        QTest::newRow("source is a folder") << "carpeta" << "destino.ini";
+    }
+    void copiaFallida()
+    {
+        QFETCH(QString, origen);
+        QFETCH(QString, destino);
+        Crear(Ruta(QStringLiteral("origen.ini")), "nuevo");
+        Crear(Ruta(QStringLiteral("destino.ini")), "viejo");
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("carpeta")));
+        const QStringList antes = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Iniciar({Ruta(origen), Ruta(destino)});
+        QVERIFY(velto.EsperarFin());
+        QCOMPARE(velto.Cajas(), QStringList{kCopia});
+        QVERIFY(velto.Ventanas().isEmpty());
+        QCOMPARE(Contenido(Ruta(QStringLiteral("origen.ini"))), QByteArray("nuevo"));
+        QCOMPARE(Contenido(Ruta(QStringLiteral("destino.ini"))), QByteArray("viejo"));
+        QStringList despues = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        despues.removeAll(QStringLiteral("velto.cajas"));
+        QCOMPARE(despues, antes);
+    }
+
+    void copia_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<bool>("destinoPrevio");
+        QTest::newRow("two arguments, no old destination") << QStringList{} << false;
+        QTest::newRow("eleven arguments, old destination replaced")
+            << QStringList{"OLE", "4", "5", "6", "7", "8", "9", "10", "once"} << true;
+    }
+    void copia()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(bool, destinoPrevio);
+        const QString origen = Ruta(QStringLiteral("origen.ini"));
+        const QString destino = Ruta(QStringLiteral("destino.ini"));
+        Crear(origen, "[puesto]\nservidor=central\n");
+        {
+            QFile f(origen);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000), QFileDevice::FileModificationTime));
+        }
+        if (destinoPrevio)
+            Crear(destino, "viejo");
+
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Iniciar(QStringList{origen, destino} + extra);
+        QVERIFY(velto.EsperarLogin());
+        QVERIFY(velto.Cajas().isEmpty());
+        QCOMPARE(Contenido(destino), QByteArray("[puesto]\nservidor=central\n"));
+        QCOMPARE(QFileInfo(destino).lastModified().toSecsSinceEpoch(), 1600000000);
+    }
+
+    void unArgumentoNoCopia()
+    {
+        Crear(Ruta(QStringLiteral("origen.ini")), "nuevo");
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Iniciar({Ruta(QStringLiteral("origen.ini"))});
+        QVERIFY(velto.EsperarLogin());
+        QVERIFY(velto.Cajas().isEmpty());
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
+                 (QStringList{"origen.ini", "velto.ventanas"}));
+    }
+
+    void pantalla_data()
+    {
+        QTest::addColumn<QString>("pantalla");
+        QTest::addColumn<bool>("suficiente");
+        QTest::newRow("800 x 600 passes") << "800x600x24" << true;
+        QTest::newRow("799 x 600 fails") << "799x600x24" << false;
+        QTest::newRow("800 x 599 fails") << "800x599x24" << false;
+    }
+    void pantalla()
+    {
+        QFETCH(QString, pantalla);
+        QFETCH(bool, suficiente);
+        ServidorX x;
+        QVERIFY(x.Iniciar(pantalla));
+
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Iniciar({}, x.Display());
+        if (suficiente) {
+            QVERIFY(velto.EsperarLogin());
+            QVERIFY(velto.Cajas().isEmpty());
+        } else {
+            QVERIFY(velto.EsperarFin());
+            QCOMPARE(velto.Cajas(),
+                     QStringList{QStringLiteral("Error\t16\tLa resolición para el buen funcionamiento del sistema, no "
+                                                "es la requerida (800x600)")});
+            QVERIFY(velto.Ventanas().isEmpty());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstInicioProceso)
+#include "tst_inicio_proceso.moc"
