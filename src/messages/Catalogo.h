@@ -8,6 +8,10 @@
 // Shows a text and a title as an error with one "Aceptar" button; returns the answer code.
 std::int16_t MostrarTexto(const QString &texto, const QString &titulo);
 // Shows catalogue message codigo; returns the answer code, or -1 when it is not shown.
-// A call with no parameters differs from a call with one empty parameter.
+// Each "@" of the text takes the next parameter's text form; a text without "@" given
+// parameters gets a line break and one "@" first. No parameters (an empty list) differs from
+// one empty parameter.
+// Throws ado::ClientError when the catalogue cannot be read (the failure has been reported
+// already) or its row cannot be shown (NULL text, title or number, a number beyond 16 bits).
 std::int16_t MostrarMensaje(std::int16_t codigo);
 std::int16_t MostrarMensaje(std::int16_t codigo, const QVariantList &parametros);
