@@ -59,7 +59,7 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);
 
-// The folder of the running executable, without trailing separator.
+// The folder of the running executable, without trailing separator; empty when unknown.
 std::filesystem::path ExecutableFolder();
 
 // Starts an executable, without waiting for it, in its own session, with no open files but the

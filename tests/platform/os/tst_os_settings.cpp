@@ -101,12 +101,12 @@ void TestOsSettings::missingFileGivesTheFallback()
     const QByteArray saved = qgetenv("VELTO_CONFIG");
     qputenv("VELTO_CONFIG", dir.filePath("none.ini").toLocal8Bit());
     const std::string value = os::Setting("database", "verifier_user", "usuario_verificador");
-    const std::string folder = os::Setting("database", "verifier_user", "x");
+    const std::string otherFallback = os::Setting("database", "verifier_user", "x");
     qputenv("VELTO_CONFIG", dir.path().toLocal8Bit()); // a folder, not a file
     const std::string fromFolder = os::Setting("database", "verifier_user", "usuario_verificador");
     qputenv("VELTO_CONFIG", saved);
     QCOMPARE(value, std::string("usuario_verificador"));
-    QCOMPARE(folder, std::string("x"));
+    QCOMPARE(otherFallback, std::string("x"));
     QCOMPARE(fromFolder, std::string("usuario_verificador"));
 }
 
