@@ -21,12 +21,13 @@ namespace {
 
 const QString kAviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
 
-// Opens of files inside a folder, counted by the kernel while the object lives.
+// Opens of files inside a folder, counted by the kernel while the object lives. Closes are
+// watched too: the kernel merges identical events in a row, so two opens would read as one.
 class ContadorAperturas {
 public:
     explicit ContadorAperturas(const QString &carpeta)
         : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          wd_(fd_ >= 0 ? inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), IN_OPEN) : -1)
+          wd_(fd_ >= 0 ? inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(), IN_OPEN | IN_CLOSE) : -1)
     {
     }
     ~ContadorAperturas()
@@ -166,6 +167,8 @@ void TestLanzamiento::copiaLocal()
 
     if (caso != "ninguno" && caso != "servidorIlegible") {
         QVERIFY(EntornoLanzamiento::Escribir(servidor, datosServidor, fechaServidor));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(servidor).path())); // the module's folder without its file
     }
     if (caso == "carpetaEsArchivo") {
         QVERIFY(EntornoLanzamiento::Escribir(e.CarpetaLocal(), "un archivo", fechaServidor, false));
@@ -337,7 +340,7 @@ void TestLanzamiento::preVerificaLasCarpetasDosVeces()
         ArranqueModulo arranque;
         QVERIFY(e.EsperarArranque(arranque));
         QCOMPARE(arranque.ejecutable, Canonico(e.EjecutableServidor(*BuscarModuloPorCodigo(QString::fromLatin1(codigo)))));
-        QVERIFY2(contador.Aperturas() == esperadas[i], codigo);
+        QCOMPARE(contador.Aperturas(), esperadas[i]);
         Glob_PpalGeneral.gbModuloEjecutado = false;
         ++i;
     }

@@ -1,0 +1,5 @@
+// The module started by the launch benchmark: it only ends.
+int main()
+{
+    return 0;
+}
