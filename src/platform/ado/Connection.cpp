@@ -1,0 +1,175 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/ClientCodes.h"
+#include "platform/ado/ConnectionImpl.h"
+#include "platform/ado/OracleErrorMap.h"
+#include "platform/ado/Provider.h"
+#include "platform/ado/Statement.h"
+
+#include <clocale>
+#include <locale.h>
+#include <sql.h>
+#include <sqlext.h>
+
+namespace ado {
+
+namespace {
+
+using detail::Diagnosing;
+
+// The client library words a failed connection in the messages' language of the calling thread,
+// and the translation to Oracle's numbers reads those words: this thread speaks C meanwhile.
+class MessagesInC {
+public:
+    MessagesInC()
+    {
+        locale_t base = duplocale(uselocale(static_cast<locale_t>(0)));
+        if (base == static_cast<locale_t>(0))
+            return;
+        c_ = newlocale(LC_MESSAGES_MASK, "C", base);
+        if (c_ == static_cast<locale_t>(0)) {
+            freelocale(base);
+            return;
+        }
+        previous_ = uselocale(c_);
+    }
+    ~MessagesInC()
+    {
+        if (c_ != static_cast<locale_t>(0)) {
+            uselocale(previous_);
+            freelocale(c_);
+        }
+    }
+    MessagesInC(const MessagesInC &) = delete;
+    MessagesInC &operator=(const MessagesInC &) = delete;
+
+private:
+    locale_t c_ = static_cast<locale_t>(0);
+    locale_t previous_ = static_cast<locale_t>(0);
+};
+
+SQLWCHAR *Wide(const QString &s) { return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16())); }
+
+constexpr SQLULEN kLoginTimeoutSeconds = 15; // the Windows client's default
+
+} // namespace
+
+Connection::Connection() : impl_(std::make_unique<Impl>()) {}
+
+Connection::~Connection() { Close(); }
+
+bool Connection::IsOpen() const { return impl_->open; }
+
+bool Connection::Open(const QString &connectionString)
+{
+    if (impl_->open) {
+        detail::ClientFailure(errors_, codes::kObjectOpen, codes::kObjectOpenText);
+        return false;
+    }
+    std::variant<detail::OdbcTarget, Error> resolved = detail::ResolveConnectionString(connectionString);
+    if (Error *failure = std::get_if<Error>(&resolved)) {
+        errors_.Clear();
+        errors_.Add(std::move(*failure));
+        return false;
+    }
+    const detail::OdbcTarget &target = std::get<detail::OdbcTarget>(resolved);
+
+    std::shared_ptr<detail::OdbcHandle> environment = detail::Environment();
+    if (!environment) {
+        detail::ClientFailure(errors_, codes::kProviderError, codes::kUnspecifiedText);
+        return false;
+    }
+    SQLHDBC raw = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment->get(), &raw))) {
+        detail::ReadDiagnostics(*environment, Diagnosing::Connect, false, errors_);
+        return false;
+    }
+    detail::OdbcHandle connection(detail::HandleKind::Connection, raw);
+    SQLSetConnectAttrW(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+
+    SQLRETURN rc;
+    {
+        const MessagesInC inC;
+        if (target.dataSourceOnly) {
+            rc = SQLConnectW(raw, Wide(target.dataSource), static_cast<SQLSMALLINT>(target.dataSource.size()),
+                             Wide(target.user), static_cast<SQLSMALLINT>(target.user.size()), Wide(target.password),
+                             static_cast<SQLSMALLINT>(target.password.size()));
+        } else {
+            // No output string: the driver would echo the password into it.
+            rc = SQLDriverConnectW(raw, nullptr, Wide(target.connectString),
+                                   static_cast<SQLSMALLINT>(target.connectString.size()), nullptr, 0, nullptr,
+                                   SQL_DRIVER_NOPROMPT);
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            detail::ReadDiagnostics(connection, Diagnosing::Connect, false, errors_);
+            return false;
+        }
+    }
+
+    SQLWCHAR driver[128] = {};
+    SQLSMALLINT length = 0;
+    if (SQL_SUCCEEDED(SQLGetInfoW(raw, SQL_DRIVER_NAME, driver, sizeof driver, &length)))
+        impl_->translate =
+            detail::IsPostgreSqlDriver(QString::fromUtf16(reinterpret_cast<const char16_t *>(driver)));
+    else
+        impl_->translate = false;
+
+    // Every statement runs inside a transaction that only RollbackTrans or Close ends.
+    rc = SQLSetConnectAttrW(raw, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (!SQL_SUCCEEDED(rc)) {
+        detail::ReadDiagnostics(connection, Diagnosing::Statement, impl_->translate, errors_);
+        SQLDisconnect(raw);
+        return false;
+    }
+    impl_->environment = std::move(environment);
+    impl_->connection = std::move(connection);
+    impl_->open = true;
+    return true;
+}
+
+void Connection::Close()
+{
+    if (!impl_->open)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK);
+    SQLDisconnect(impl_->connection.get());
+    impl_->connection.reset();
+    impl_->environment.reset();
+    impl_->open = false;
+    impl_->translate = false;
+}
+
+bool Connection::BeginTrans()
+{
+    // With autocommit off the driver begins a transaction before the first statement and after
+    // each rollback, so there is nothing to do beyond checking the connection.
+    if (!impl_->open) {
+        detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::RollbackTrans()
+{
+    if (!impl_->open) {
+        detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
+        return false;
+    }
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK))) {
+        detail::ReadDiagnostics(impl_->connection, Diagnosing::Statement, impl_->translate, errors_);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::Execute(const QString &sql, const Parametros &parametros)
+{
+    if (!impl_->open) {
+        detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
+        return false;
+    }
+    return static_cast<bool>(detail::RunStatement(*this, sql, parametros));
+}
+
+} // namespace ado

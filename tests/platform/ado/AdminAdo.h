@@ -1,0 +1,32 @@
+#pragma once
+// Administrator SQL for the client-layer tests, through psql with the PG* environment of the
+// DB tests. Values reach the SQL as psql variables (:'name' literal, :"name" identifier), so
+// test values with quotes, braces or semicolons are never spliced into the text.
+
+#include <QMap>
+#include <QString>
+
+namespace adoprueba {
+
+struct Salida {
+    bool ok = false;
+    QString texto; // unaligned, tuples only
+    QString error;
+};
+
+Salida Admin(const QString &sql, const QMap<QString, QString> &variables = {});
+
+// Creates the login role nombre with password clave, or gives an existing one that password.
+bool CrearCuenta(const QString &nombre, const QString &clave, QString *error = nullptr);
+
+// The administrator's password, from $PGPASSFILE.
+QString ClaveAdmin();
+
+// An ODBC-provider connection string for the data source "Oracle" (values quoted).
+QString CadenaOdbc(const QString &usuario, const QString &clave, const QString &extra = {});
+
+// Runs a program; as root the PostgreSQL tools run as the account postgres.
+bool ComoServidor(const QString &programa, const QStringList &argumentos, QString *salida = nullptr);
+bool Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida = nullptr);
+
+} // namespace adoprueba
