@@ -204,15 +204,29 @@ void TstFrmMsgBox::conjuntosDeBotones()
     CajasSistema cajas;
 
     Vista v;
+    QList<int> recorrido; // controls reached by Tab from the default button
     Preparar(static_cast<std::int16_t>(set));
     QCOMPARE(Mostrar([&](frmMsgBox &caja) {
                  v = Mirar(caja);
+                 for (int k = 0; k < 3; ++k) {
+                     QTest::keyClick(caja.focusWidget(), Qt::Key_Tab);
+                     recorrido << caja.focusWidget()->property("Index").toInt();
+                 }
                  caja.close(); // the title bar's close box
              }),
              alCerrar);
     QCOMPARE(v.captions, captions);
     QCOMPARE(v.preset, alCerrar);
     QCOMPARE(v.enfocado, enfocado);
+    // Tab visits the visible buttons alone, left to right, and wraps around.
+    QList<int> visibles;
+    for (int i = 0; i < 3; ++i)
+        if (!captions[i].isEmpty())
+            visibles << i + 1;
+    QList<int> esperado;
+    for (int k = 1; k <= 3; ++k)
+        esperado << visibles[(visibles.indexOf(enfocado) + k) % visibles.size()];
+    QCOMPARE(recorrido, esperado);
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(v.visibles[i], !captions[i].isEmpty());
         if (leftsTwips[i] >= 0)
