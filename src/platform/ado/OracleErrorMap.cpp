@@ -35,6 +35,7 @@ struct ConnectRow {
 
 constexpr ConnectRow kConnectRows[] = {
     {"password authentication failed", 1017}, // also for an unknown user
+    {"no password supplied", 1005},           // null password given
     {"the database system is shutting down", 1033},
     {"the database system is starting up", 1033},
     {"the database system is not yet accepting connections", 1033},
