@@ -13,6 +13,7 @@
 #include "launch/Lanzamiento.h"
 #include "launch/TablaModulos.h"
 #include "mainwindow/FrmInicio.h"
+#include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
 #include "startup/Glob_PpalGeneral.h"
 
@@ -25,9 +26,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -83,29 +87,31 @@ void Refresco(const QString &carpeta, int rondas, qint64 mib)
     }
     ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
     std::vector<double> velto, cp;
-    for (int i = 0; i < rondas; ++i) {
-        // Alternate, each from a settled page cache and an empty target.
+    auto medirVelto = [&]() {
         QFile::remove(local);
+        ::sync();
+        const auto t0 = Reloj::now();
+        const QString ruta = ActualizarEjecutable(servidor, local);
+        const auto t1 = Reloj::now();
+        velto.push_back(Ms(t0, t1));
+        return ruta == local;
+    };
+    auto medirCp = [&]() {
         QFile::remove(destinoCp);
         ::sync();
-        auto t0 = Reloj::now();
-        const QString ruta = ActualizarEjecutable(servidor, local);
-        auto t1 = Reloj::now();
-        if (ruta != local) {
-            std::printf("refresh: the local copy was not made\n");
-            return;
-        }
-        velto.push_back(Ms(t0, t1));
-
-        ::sync();
-        t0 = Reloj::now();
+        const auto t0 = Reloj::now();
         const int rc = QProcess::execute("cp", {"--preserve=timestamps", servidor, destinoCp});
-        t1 = Reloj::now();
-        if (rc != 0) {
-            std::printf("refresh: cp failed\n");
+        const auto t1 = Reloj::now();
+        cp.push_back(Ms(t0, t1));
+        return rc == 0;
+    };
+    for (int i = 0; i < rondas; ++i) {
+        // Alternate which goes first, each from a settled page cache and an empty target.
+        const bool ok = i % 2 == 0 ? medirVelto() && medirCp() : medirCp() && medirVelto();
+        if (!ok) {
+            std::printf("refresh: a copy failed\n");
             return;
         }
-        cp.push_back(Ms(t0, t1));
     }
     ui::ResponderMessageBoxEnTests(nullptr);
     QFile::remove(local);
@@ -117,20 +123,32 @@ void Refresco(const QString &carpeta, int rondas, qint64 mib)
                 static_cast<long long>(mib), v, c, v / c);
 }
 
-double ClicMs(const QString &codigo, int rondas)
+// Each round from a quiet system: the floor waits for its child before the next start, so the
+// rounds here leave the module (which only ends) time to be gone, outside the timed part.
+constexpr useconds_t kPausa = 3000;
+
+template <typename F>
+double MedianaUs(int rondas, F &&ronda)
 {
     std::vector<double> us;
     for (int i = 0; i < rondas; ++i) {
-        Glob_PpalGeneral.gbModuloEjecutado = false; // every click the first: no credential check
-        const auto t0 = Reloj::now();
-        ClickEnModulo(codigo);
-        const auto t1 = Reloj::now();
-        if (!Glob_PpalGeneral.gbModuloEjecutado) {
+        const double t = ronda();
+        if (t < 0) {
             return -1;
         }
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        us.push_back(t);
+        usleep(kPausa);
     }
     return Mediana(us);
+}
+
+double ClicUs(const QString &codigo)
+{
+    Glob_PpalGeneral.gbModuloEjecutado = false; // every click the first: no credential check
+    const auto t0 = Reloj::now();
+    ClickEnModulo(codigo);
+    const auto t1 = Reloj::now();
+    return Glob_PpalGeneral.gbModuloEjecutado ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1;
 }
 
 void Clic(const QString &carpeta, int rondas)
@@ -161,23 +179,46 @@ void Clic(const QString &carpeta, int rondas)
     const double piso = minimo.readAllStandardOutput().trimmed().toDouble();
 
     QDir(carpeta + "/VeltoLocal").removeRecursively();
-    const double remoto = ClicMs("BIE", rondas);
+    const double remoto = MedianaUs(rondas, [] { return ClicUs("BIE"); });
 
     // An up-to-date local copy: compared, not copied.
     QDir().mkpath(carpeta + "/VeltoLocal");
     ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
-    Glob_PpalGeneral.gbModuloEjecutado = false;
-    ClickEnModulo("BIE");
+    ClicUs("BIE");
     ui::ResponderMessageBoxEnTests(nullptr);
-    const double local = ClicMs("BIE", rondas);
+    const double local = MedianaUs(rondas, [] { return ClicUs("BIE"); });
 
-    if (piso <= 0 || remoto < 0 || local < 0) {
-        std::printf("click: a launch failed (floor %.1f us, remote %.1f us, local %.1f us)\n", piso, remoto, local);
+    // Where the time goes: the shell start alone, and posix_spawn from this same process.
+    const std::string programa = exe.toStdString();
+    const std::string trabajo = os::NativePath(CarpetaTrabajoModulo(bie).toStdString()).string();
+    const std::string parametros = g.gsParametros.toStdString();
+    const double shell = MedianaUs(rondas, [&] {
+        const auto t0 = Reloj::now();
+        const int rc = os::ShellExecute(programa, parametros, trabajo, 1);
+        const auto t1 = Reloj::now();
+        return rc > 32 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
+    });
+    const double propio = MedianaUs(rondas, [&] {
+        char *argv[] = {const_cast<char *>(programa.c_str()), nullptr};
+        pid_t pid = 0;
+        const auto t0 = Reloj::now();
+        const int rc = posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, environ);
+        const auto t1 = Reloj::now();
+        if (rc != 0) {
+            return -1.0;
+        }
+        waitpid(pid, nullptr, 0);
+        return std::chrono::duration<double, std::micro>(t1 - t0).count();
+    });
+
+    if (piso <= 0 || remoto < 0 || local < 0 || shell < 0 || propio < 0) {
+        std::printf("click: a launch failed\n");
         return;
     }
-    std::printf("click to process started: from the server %.1f us, from the local copy %.1f us, "
-                "posix_spawn %.1f us, ratios %.2f and %.2f (target <= 1.5)\n",
-                remoto, local, piso, remoto / piso, local / piso);
+    std::printf("click to process started (median of %d): from the server %.1f us, from an up-to-date local copy "
+                "%.1f us; posix_spawn from a minimal program %.1f us; ratios %.2f and %.2f (target <= 1.5)\n",
+                rondas, remoto, local, piso, remoto / piso, local / piso);
+    std::printf("  of which: os::ShellExecute alone %.1f us, posix_spawn from this process %.1f us\n", shell, propio);
 }
 
 } // namespace
