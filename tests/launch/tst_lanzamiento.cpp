@@ -61,6 +61,24 @@ private:
     int cuenta_ = 0;
 };
 
+// Unmounts a file system mounted by the test when it goes out of scope, also after a failure.
+class GuardaMontaje {
+public:
+    explicit GuardaMontaje(QString punto) : punto_(std::move(punto)) {}
+    ~GuardaMontaje()
+    {
+        if (montado) {
+            ::umount2(QFile::encodeName(punto_).constData(), MNT_DETACH);
+        }
+    }
+    GuardaMontaje(const GuardaMontaje &) = delete;
+    GuardaMontaje &operator=(const GuardaMontaje &) = delete;
+    bool montado = false;
+
+private:
+    QString punto_;
+};
+
 QString Canonico(const QString &ruta)
 {
     const QString c = QFileInfo(ruta).canonicalFilePath();
@@ -162,7 +180,7 @@ void TestLanzamiento::copiaLocal()
     QVERIFY(!datosServidor.isEmpty());
 
     std::unique_ptr<GuardaInmutable> inmutable;
-    bool montado = false;
+    GuardaMontaje montaje(e.CarpetaLocal());
     FijarCopiaEnTests(nullptr);
 
     if (caso != "ninguno" && caso != "servidorIlegible") {
@@ -199,9 +217,9 @@ void TestLanzamiento::copiaLocal()
         const QByteArray grande = EntornoLanzamiento::Modulo("SERVIDOR-2", 4 * datosVieja.size() + (1 << 20));
         QVERIFY(EntornoLanzamiento::Escribir(servidor, grande, fechaServidor));
         const QByteArray opciones = "size=" + QByteArray::number(datosVieja.size() + 65536) + ",mode=0755";
-        montado = geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(e.CarpetaLocal()).constData(), "tmpfs", 0,
+        montaje.montado = geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(e.CarpetaLocal()).constData(), "tmpfs", 0,
                                             opciones.constData()) == 0;
-        if (!montado) {
+        if (!montaje.montado) {
             // No mount here: a copy that writes half the file and then fails, as on a full disk.
             FijarCopiaEnTests([](const std::filesystem::path &, const std::filesystem::path &hacia) {
                 QFile f(QString::fromStdString(hacia.string()));
@@ -220,9 +238,6 @@ void TestLanzamiento::copiaLocal()
     const qint64 fechaLocalDespues = EntornoLanzamiento::Fecha(local);
     const QStringList restos = QDir(e.CarpetaLocal()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     inmutable.reset();
-    if (montado) {
-        ::umount2(QFile::encodeName(e.CarpetaLocal()).constData(), MNT_DETACH);
-    }
 
     // What was started, and how the launch reports it.
     const QString panel = arranca == "local" ? QStringLiteral("Local") : QStringLiteral("Remoto");
