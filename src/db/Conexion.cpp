@@ -136,7 +136,8 @@ void MostrarErrorConexion(ado::Connection &cn)
     }
     const ado::Error primero = errores.Item(0);
     if (primero.NativeError == kClaveIncorrecta) {
-        Mostrar(QStringLiteral("El Nombre/Contraseña son Incorrectos"), QStringLiteral("Error al Conectarse a la Base"));
+        Mostrar(QStringLiteral("El Nombre/Contraseña son Incorrectos"),
+                QStringLiteral("Error al Conectarse a la Base"));
     } else if (primero.NativeError != kBaseIniciandoOCerrando && primero.NativeError != kBaseNoDisponible) {
         Mostrar(MensajeGenerico(primero.Description + QChar(13) + QStringLiteral(" Number: ") +
                                 QString::number(primero.Number)),

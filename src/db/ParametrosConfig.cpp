@@ -45,7 +45,8 @@ QString ObtenerParametro(const QString &sistema, const QString &nombre, const QS
 {
     const QString n = LiteralSQL(nombre.toUpper(), true);
     const QString s = LiteralSQL(sistema.toUpper(), true);
-    const QString condicion = QStringLiteral(" WHERE upper(Nombre_parametro)=") + n + QStringLiteral(" AND upper(Sistema)=") + s;
+    const QString condicion =
+        QStringLiteral(" WHERE upper(Nombre_parametro)=") + n + QStringLiteral(" AND upper(Sistema)=") + s;
 
     if (!descripcion.isEmpty()) {
         QString cuenta = QStringLiteral("//SELECT COUNT(1) FROM {CONFIG}") + condicion;

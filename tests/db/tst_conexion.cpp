@@ -198,9 +198,8 @@ void TestConexion::proveedorDesconocido()
     MensajesVistos mensajes;
     MostrarErrorConexion(cn);
     QCOMPARE(mensajes.vistos.size(), 1);
-    QCOMPARE(mensajes.vistos.at(0),
-             (MensajeVisto{primero.Description + QChar(13) + " Number: " + QString::number(primero.Number) + kContactese,
-                           "ERROR"}));
+    const QString texto = primero.Description + QChar(13) + " Number: " + QString::number(primero.Number);
+    QCOMPARE(mensajes.vistos.at(0), (MensajeVisto{texto + kContactese, "ERROR"}));
     QCOMPARE(cn.errors().Count(), 0);
 }
 

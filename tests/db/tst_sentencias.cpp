@@ -350,14 +350,15 @@ void TestSentencias::abrirConsultaOrdenadaEnOtraConexion()
     Conectarse2(UsuarioVerificador(), ClaveVerificador());
     QVERIFY(Glob_PpalGeneral.gcnVerificador->IsOpen());
     std::unique_ptr<ado::Recordset> rs;
-    QVERIFY(!AbrirConsultaOrdenada(rs, "SELECT usuario FROM owner_velto.usuarios", "", Glob_PpalGeneral.gcnVerificador.get()));
+    ado::Connection *verificador = Glob_PpalGeneral.gcnVerificador.get();
+    QVERIFY(!AbrirConsultaOrdenada(rs, "SELECT usuario FROM owner_velto.usuarios", "", verificador));
     QVERIFY(!rs->IsOpen());
     QCOMPARE(mensajes.vistos.size(), 1);
     QVERIFY2(EsTextoDelCliente(mensajes.vistos.at(0)), qPrintable(mensajes.vistos.at(0).texto));
     QCOMPARE(Glob_PpalGeneral.gcnVerificador->errors().Count(), 0);
     QCOMPARE(Glob_PpalGeneral.glErrorNativo, 1031);
 
-    QVERIFY(AbrirConsultaOrdenada(rs, "SELECT count(*) FROM owner_velto.config", "", Glob_PpalGeneral.gcnVerificador.get()));
+    QVERIFY(AbrirConsultaOrdenada(rs, "SELECT count(*) FROM owner_velto.config", "", verificador));
     QCOMPARE(rs->RecordCount(), 1L);
 }
 

@@ -249,7 +249,8 @@ void TestTextos::valoresEntreComillas()
     const Atributos oledb = LeerOleDb(ole, &ok);
     QVERIFY2(ok, qPrintable(ole));
     QCOMPARE(oledb.size(), 6);
-    const Atributos primeros{{"Provider", "MSDAORA.1"}, {"User ID", valor}, {"Password", valor}, {"Data Source", valor}};
+    const Atributos primeros{
+        {"Provider", "MSDAORA.1"}, {"User ID", valor}, {"Password", valor}, {"Data Source", valor}};
     QCOMPARE(oledb.mid(0, 4), primeros);
     QCOMPARE(oledb.at(4).first, QString("Extended Properties"));
     QCOMPARE(oledb.at(5), (QPair<QString, QString>("Persist Security Info", "False")));
