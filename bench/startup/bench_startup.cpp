@@ -1,16 +1,20 @@
 // Start-up time: from the process start to the login window on screen, against a minimal Qt
 // Widgets program that shows one dialog, measured side by side in the same run.
 //
-// Usage: bench_startup [--rounds N] [--offscreen]
+// Usage: bench_startup [--rounds N] [--offscreen] [--no-server]
 // Both programs run under a private Xvfb display (or the offscreen platform with --offscreen),
 // alternately, with private HOME, config, temporary and runtime folders. Each records the
 // moment its window is exposed (VELTO_TEST_WINDOW_LOG); the time counted is from just before
 // the process is started to that moment. Prints the medians and their ratio.
+// The login window opens the verifier connection while it loads, so a private database server
+// is started for the run (scripts/pg_cluster); with --no-server the connection fails and the
+// launcher shows its connection message instead of the login window, which then counts.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,14 +33,14 @@ qint64 AhoraNs()
         .count();
 }
 
-std::optional<qint64> MarcaDe(const QString &archivo, const QString &ventana)
+std::optional<qint64> MarcaDe(const QString &archivo, const QStringList &ventanas)
 {
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
     for (const QByteArray &linea : f.readAll().split('\n')) {
         const QList<QByteArray> campos = linea.split('\t');
-        if (campos.size() == 2 && QString::fromUtf8(campos[0]) == ventana)
+        if (campos.size() == 2 && ventanas.contains(QString::fromUtf8(campos[0])))
             return campos[1].toLongLong();
     }
     return std::nullopt;
@@ -44,13 +48,44 @@ std::optional<qint64> MarcaDe(const QString &archivo, const QString &ventana)
 
 struct Programa {
     QString ruta;
-    QString ventana;
+    QStringList ventanas; // the first of these to come on screen ends the run
 };
+
+// Reads the "export NAME=value" lines that the cluster script writes.
+bool LeerEntornoServidor(const QString &archivo, QProcessEnvironment &env)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    for (QString linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        linea = linea.trimmed();
+        if (!linea.startsWith(QLatin1String("export ")))
+            continue;
+        linea = linea.mid(7);
+        const qsizetype igual = linea.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        QString valor = linea.mid(igual + 1);
+        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('\'')) && valor.endsWith(QLatin1Char('\'')))
+            valor = valor.mid(1, valor.size() - 2);
+        env.insert(linea.left(igual), valor);
+    }
+    return true;
+}
+
+bool Cluster(const QString &orden, const QStringList &argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(PG_CLUSTER), orden} + argumentos);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 
 // One run: milliseconds from the start to the window's exposure, or nullopt.
 std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, const QString &carpeta, int vuelta)
 {
-    const QString log = carpeta + QStringLiteral("/ventanas-%1-%2").arg(p.ventana).arg(vuelta);
+    const QString log = carpeta + QStringLiteral("/ventanas-%1-%2").arg(QFileInfo(p.ruta).fileName()).arg(vuelta);
     QProcessEnvironment env = base;
     env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), log);
     env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), carpeta + QStringLiteral("/cajas"));
@@ -65,7 +100,7 @@ std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, 
     std::optional<qint64> marca;
     QElapsedTimer reloj;
     reloj.start();
-    while (!(marca = MarcaDe(log, p.ventana)) && reloj.elapsed() < 20000 && proceso.state() != QProcess::NotRunning)
+    while (!(marca = MarcaDe(log, p.ventanas)) && reloj.elapsed() < 20000 && proceso.state() != QProcess::NotRunning)
         QThread::msleep(5);
     proceso.kill();
     proceso.waitForFinished(5000);
@@ -81,6 +116,21 @@ double Mediana(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Stops what the run started, on every way out.
+struct Limpieza {
+    QString dirServidor;
+    QProcess *xvfb = nullptr;
+    ~Limpieza()
+    {
+        if (xvfb && xvfb->state() != QProcess::NotRunning) {
+            xvfb->terminate();
+            xvfb->waitForFinished(5000);
+        }
+        if (!dirServidor.isEmpty())
+            Cluster(QStringLiteral("stop"), {dirServidor});
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,12 +138,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int vueltas = 15;
     bool offscreen = false;
+    bool servidor = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             vueltas = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--offscreen"))
             offscreen = true;
+        else if (args[i] == QLatin1String("--no-server"))
+            servidor = false;
     }
 
     QTemporaryDir dir;
@@ -110,6 +163,18 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), raiz + QStringLiteral("/run"));
 
     QProcess xvfb;
+    Limpieza limpieza;
+    limpieza.xvfb = &xvfb;
+    const QString dirServidor = QStringLiteral(BENCH_PG_DIR);
+    if (servidor) {
+        limpieza.dirServidor = dirServidor;
+        if (!Cluster(QStringLiteral("start"), {QStringLiteral("--fresh"), dirServidor}) ||
+            !LeerEntornoServidor(dirServidor + QStringLiteral("/env"), env)) {
+            std::fprintf(stderr, "bench_startup: the database server did not start; try --no-server\n");
+            return 1;
+        }
+    }
+
     if (offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -129,8 +194,10 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(numero));
     }
 
-    const Programa velto{QStringLiteral(VELTO_EXE), QStringLiteral("frmLogin")};
-    const Programa minimo{QStringLiteral(DIALOGO_MINIMO_EXE), QStringLiteral("dialogo")};
+    const Programa velto{QStringLiteral(VELTO_EXE),
+                         servidor ? QStringList{QStringLiteral("frmLogin")}
+                                  : QStringList{QStringLiteral("frmLogin"), QStringLiteral("frmMsgBox")}};
+    const Programa minimo{QStringLiteral(DIALOGO_MINIMO_EXE), {QStringLiteral("dialogo")}};
 
     // One run of each first, to fill the file-system caches.
     Medir(velto, env, raiz, -1);
@@ -152,13 +219,10 @@ int main(int argc, char **argv)
     }
 
     const double mv = Mediana(tiemposVelto), mm = Mediana(tiemposMinimo);
-    std::printf("start-up to window shown, median of %d runs (%s)\n", vueltas, offscreen ? "offscreen" : "Xvfb");
+    std::printf("start-up to window shown, median of %d runs (%s, %s)\n", vueltas, offscreen ? "offscreen" : "Xvfb",
+                servidor ? "database server" : "no database server");
     std::printf("  velto, login window: %8.1f ms\n", mv);
     std::printf("  minimal Qt dialog:   %8.1f ms\n", mm);
     std::printf("  ratio:               %8.2f x  (target <= 1.25 x)\n", mv / mm);
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
-    }
     return 0;
 }

@@ -1,9 +1,14 @@
 // The floor of the start-up benchmark: a Qt Widgets program that shows one dialog and
 // records when it comes on screen, the same way the launcher does under VELTO_TEST_WINDOW_LOG.
+// The dialog holds two labels and two text boxes, as a login dialog does: a dialog without
+// text would never load the font database, which any real window pays for.
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QWindow>
 
 #include <chrono>
@@ -42,7 +47,14 @@ int main(int argc, char **argv)
     QDialog dialogo;
     dialogo.setObjectName(QStringLiteral("dialogo"));
     dialogo.setWindowTitle(QStringLiteral("Dialogo"));
-    dialogo.resize(277, 94);
+    auto *rejilla = new QGridLayout(&dialogo);
+    rejilla->addWidget(new QLabel(QStringLiteral("Usuario: ")), 0, 0);
+    rejilla->addWidget(new QLineEdit, 0, 1);
+    rejilla->addWidget(new QLabel(QStringLiteral("Contraseña: ")), 1, 0);
+    auto *clave = new QLineEdit;
+    clave->setEchoMode(QLineEdit::Password);
+    rejilla->addWidget(clave, 1, 1);
+    dialogo.setFixedSize(277, 94);
     const QString archivo = qEnvironmentVariable("VELTO_TEST_WINDOW_LOG");
     if (!archivo.isEmpty())
         app.installEventFilter(new Marca(&dialogo, archivo));
