@@ -152,7 +152,9 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
     if (!S_ISREG(target.st_mode) || (target.st_dev == source.st_dev && target.st_ino == source.st_ino))
         return false; // a device, or the source itself: nothing may be truncated
 
-    bool ok = ftruncate(out.get(), 0) == 0 && CopyContent(in.get(), out.get());
+    // Truncating only when there is something to drop: on ext4 a truncate to zero makes the
+    // close flush the new data (the replace-by-truncate heuristic), which doubles the time.
+    bool ok = (target.st_size == 0 || ftruncate(out.get(), 0) == 0) && CopyContent(in.get(), out.get());
     if (ok) {
         // The execute bits matter here (module executables); a failure to copy them is no failure
         // of the copy, as on a target owned by someone else.

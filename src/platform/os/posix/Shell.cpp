@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/epoll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
@@ -42,19 +44,79 @@ std::vector<std::string> SplitAtBlanks(const std::string &text)
     return words;
 }
 
-// The child is ours until it ends; a thread per child collects its exit status at once, so no
-// zombie is left, and waiting on that one pid leaves other children (QProcess's) alone.
+// The child is ours until it ends. One reaper thread, started with the first child, collects
+// each exit status at once through the child's pidfd, so no zombie is left and other children
+// (QProcess's) are left alone; the launch itself pays for no thread.
+class Reaper {
+public:
+    static Reaper &Instance()
+    {
+        static Reaper reaper;
+        return reaper;
+    }
+
+    void Watch(pid_t pid)
+    {
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (fd >= 0 && epoll_ >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
+            return;
+        if (fd >= 0)
+            close(fd);
+        WaitInThread(pid); // no pidfd here (old kernel): a thread for this child alone
+    }
+
+private:
+    Reaper() : epoll_(epoll_create1(EPOLL_CLOEXEC))
+    {
+        if (epoll_ < 0)
+            return;
+        try {
+            std::thread([fd = epoll_] { Run(fd); }).detach();
+        } catch (const std::system_error &) {
+            close(epoll_);
+            epoll_ = -1;
+        }
+    }
+
+    static void Run(int epoll)
+    {
+        epoll_event events[16];
+        for (;;) {
+            const int n = epoll_wait(epoll, events, 16, -1);
+            for (int i = 0; i < n; ++i) {
+                siginfo_t info{};
+                while (waitid(static_cast<idtype_t>(3 /* P_PIDFD */), static_cast<id_t>(events[i].data.fd), &info,
+                              WEXITED) < 0 &&
+                       errno == EINTR) {
+                }
+                epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
+                close(events[i].data.fd);
+            }
+        }
+    }
+
+    static void WaitInThread(pid_t pid)
+    {
+        try {
+            std::thread([pid] {
+                int status = 0;
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        } catch (const std::system_error &) {
+            // No thread to be had: the child stays a zombie until this process ends, which is harmless.
+        }
+    }
+
+    int epoll_ = -1;
+};
+
 void ReapWhenDone(pid_t pid)
 {
-    try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error &) {
-        // No thread to be had: the child stays a zombie until this process ends, which is harmless.
-    }
+    Reaper::Instance().Watch(pid);
 }
 
 // Starts program without waiting. Returns 0 or the errno of the failure; glibc reports a
