@@ -186,7 +186,9 @@ bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &param
     const bool translate = cn.impl().translate;
     SQLHSTMT st = statement.get();
 
-    // After the statement has run, the description of its columns is already at hand.
+    // After the statement has run, its columns are described from what the server sent with
+    // the rows. Only attributes the driver answers locally are asked: the concise type (as from
+    // SQLDescribeCol) makes the PostgreSQL driver query the catalogue for each table read.
     SQLSMALLINT count = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(st, &count))) {
         detail::ReadDiagnostics(statement, Diagnosing::Statement, translate, cn.errors());
@@ -196,17 +198,29 @@ bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &param
         return true; // a statement without rows: the recordset stays closed, as the Windows client's
     std::vector<Column> columns(static_cast<std::size_t>(count));
     for (SQLSMALLINT c = 1; c <= count; ++c) {
+        const auto column = static_cast<SQLUSMALLINT>(c);
         SQLWCHAR name[256] = {};
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(st, static_cast<SQLUSMALLINT>(c), name, 256, &nameLength, &type, &size,
-                                           &digits, &nullable))) {
+        SQLSMALLINT nameBytes = 0;
+        SQLLEN type = SQL_UNKNOWN_TYPE;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(st, column, SQL_DESC_NAME, name, sizeof name, &nameBytes, nullptr)) ||
+            !SQL_SUCCEEDED(SQLColAttributeW(st, column, SQL_DESC_TYPE, nullptr, 0, nullptr, &type))) {
             detail::ReadDiagnostics(statement, Diagnosing::Statement, translate, cn.errors());
             return false;
         }
-        Column &column = columns[static_cast<std::size_t>(c - 1)];
-        column.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), std::min<qsizetype>(nameLength, 255));
-        column.type = type;
+        if (type == SQL_DATETIME) {
+            // The verbose type leaves date, time and timestamp apart only by their display size
+            // ("2024-02-29", "23:59:58[.ffffff]", "2024-02-29 23:59:58[.ffffff]").
+            SQLLEN display = 0;
+            if (!SQL_SUCCEEDED(SQLColAttributeW(st, column, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &display))) {
+                detail::ReadDiagnostics(statement, Diagnosing::Statement, translate, cn.errors());
+                return false;
+            }
+            type = display == 10 ? SQL_TYPE_DATE : display < 19 ? SQL_TYPE_TIME : SQL_TYPE_TIMESTAMP;
+        }
+        Column &out = columns[static_cast<std::size_t>(c - 1)];
+        const qsizetype chars = std::min<qsizetype>(nameBytes / 2, 255);
+        out.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name), chars);
+        out.type = static_cast<SQLSMALLINT>(type);
     }
 
     std::vector<std::vector<QVariant>> rows;

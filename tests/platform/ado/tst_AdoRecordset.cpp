@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace ado;
@@ -41,8 +43,11 @@ CREATE SCHEMA ado_recordset;
 CREATE TABLE ado_recordset.textos (id integer, t text, v varchar(500));
 CREATE TABLE ado_recordset.numeros (entero numeric, con_escala numeric(10, 2), sin_escala numeric(12, 0));
 INSERT INTO ado_recordset.numeros VALUES (42, 3.00, 7), (2.5, 1.25, NULL);
+CREATE TABLE ado_recordset.fechas (d date, ts timestamp(0), tsf timestamp, tm time, tz timestamptz);
+INSERT INTO ado_recordset.fechas VALUES
+    ('2024-02-29', '2023-12-31 23:59:58', '2001-02-03 04:05:06.789', '08:30:15', '2020-01-01 00:00:00+00');
 GRANT USAGE ON SCHEMA ado_recordset TO :"usuario";
-GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros TO :"usuario";
+GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado_recordset.fechas TO :"usuario";
 )"),
                                {{QStringLiteral("usuario"), kUsuario}});
         QVERIFY2(s.ok, qPrintable(s.error));
@@ -79,6 +84,9 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros TO :
         QTest::newRow("date") << "DATE '2024-02-29'" << QVariant(QDate(2024, 2, 29));
         QTest::newRow("timestamp")
             << "TIMESTAMP '2023-12-31 23:59:58.125'" << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 125)));
+        QTest::newRow("timestamp, no fraction")
+            << "TIMESTAMP(0) '2023-12-31 23:59:58'" << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
+        QTest::newRow("time") << "TIME '08:30:15'" << QVariant(QTime(8, 30, 15));
         QTest::newRow("NULL integer") << "NULL::integer" << QVariant();
         QTest::newRow("NULL text") << "NULL::text" << QVariant();
         QTest::newRow("NULL date") << "NULL::date" << QVariant();
@@ -115,6 +123,72 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros TO :
         QCOMPARE(rs.Fields(0), QVariant(2.5));
         QCOMPARE(rs.Fields(1), QVariant(1.25));
         QVERIFY(rs.Fields(2).isNull());
+    }
+
+    // Columns read from tables (the driver describes those apart from expressions).
+    void dateColumns()
+    {
+        Recordset rs;
+        QVERIFY2(rs.Open(QStringLiteral("SELECT d, ts, tsf, tm, tz IS NOT NULL FROM ado_recordset.fechas"), cn_),
+                 qPrintable(Volcado(cn_.errors())));
+        QCOMPARE(rs.Fields(0), QVariant(QDate(2024, 2, 29)));
+        QCOMPARE(rs.Fields(1), QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))));
+        QCOMPARE(rs.Fields(2), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 789))));
+        QCOMPARE(rs.Fields(3), QVariant(QTime(8, 30, 15)));
+        QCOMPARE(rs.Fields(4), QVariant(true));
+        Recordset tz;
+        QVERIFY(tz.Open(QStringLiteral("SELECT tz FROM ado_recordset.fechas"), cn_));
+        QCOMPARE(tz.Fields(0).typeId(), QMetaType::QDateTime);
+    }
+
+    // Reading a table's rows asks the server nothing but the statement itself: no catalogue
+    // query to describe the columns, whose cost would come with every new connection.
+    void noCatalogueQueries()
+    {
+        const QString log = QFileInfo(qEnvironmentVariable("PGPASSFILE")).absolutePath() +
+                            QStringLiteral("/log/postgresql.log");
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            QSKIP("the server log of the private cluster is not readable here");
+        const QString cuenta = QStringLiteral("ado_rs_log");
+        QString error;
+        QVERIFY2(CrearCuenta(cuenta, kClave, &error), qPrintable(error));
+        const Salida s = Admin(QStringLiteral(R"(ALTER ROLE :"c" SET log_statement = 'all';
+GRANT USAGE ON SCHEMA ado_recordset TO :"c";
+GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
+                               {{QStringLiteral("c"), cuenta}});
+        QVERIFY2(s.ok, qPrintable(s.error));
+        const qint64 from = f.size();
+        {
+            Connection cn;
+            QVERIFY2(cn.Open(CadenaOdbc(cuenta, kClave)), qPrintable(Volcado(cn.errors())));
+            const QList<QPair<QString, QVariant>> consultas = {
+                {QStringLiteral("SELECT * FROM ado_recordset.fechas WHERE d <> ?"), QDate(1900, 1, 1)},
+                {QStringLiteral("SELECT * FROM ado_recordset.numeros WHERE 1 = ?"), 1}};
+            for (const auto &[sql, valor] : consultas) {
+                Recordset rs;
+                QVERIFY2(rs.Open(sql, cn, {valor}), qPrintable(Volcado(cn.errors())));
+                for (int c = 0; c < rs.FieldCount(); ++c)
+                    (void)rs.Fields(c);
+            }
+        }
+        QStringList seen;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                f.seek(from);
+                seen.clear();
+                const QByteArray tag = cuenta.toUtf8() + "@velto";
+                while (!f.atEnd()) {
+                    const QByteArray line = f.readLine();
+                    if (line.contains(tag) && (line.contains("statement:") || line.contains("execute")))
+                        seen << QString::fromUtf8(line).trimmed();
+                }
+                return !seen.isEmpty() && seen.back().contains(QLatin1String("ROLLBACK"));
+            }(),
+            10000);
+        QCOMPARE(seen.filter(QStringLiteral("ado_recordset.")).size(), 2);
+        QVERIFY2(seen.filter(QStringLiteral("pg_attribute")).isEmpty(), qPrintable(seen.join(u'\n')));
+        QVERIFY2(seen.filter(QStringLiteral("pg_class")).isEmpty(), qPrintable(seen.join(u'\n')));
     }
 
     void rowsAndMoves()
