@@ -32,8 +32,7 @@
 // Every request the driver sends to the server goes through send(); this one counts them.
 static std::atomic<long> gSends{0};
 
-extern "C" ssize_t send(int fd, const void *buf, size_t n, int flags)
-{
+extern "C" ssize_t send(int fd, const void *buf, size_t n, int flags) {
     using Send = ssize_t (*)(int, const void *, size_t, int);
     static const Send real = reinterpret_cast<Send>(dlsym(RTLD_NEXT, "send"));
     gSends.fetch_add(1, std::memory_order_relaxed);
@@ -47,20 +46,23 @@ enum class Kind { Text, Integer };
 struct Sentencia {
     QString sql;
     ado::Parametros parametros;
-    bool consulta = true;      // returns rows
+    bool consulta = true;       // returns rows
     std::vector<Kind> columnas; // what the raw side reads
 };
 
-std::vector<Sentencia> Sentencias()
-{
+std::vector<Sentencia> Sentencias() {
     return {
-        {QStringLiteral("SELECT COUNT(*) FROM all_users WHERE username = ?"), {QStringLiteral("DEMO")}, true,
+        {QStringLiteral("SELECT COUNT(*) FROM all_users WHERE username = ?"),
+         {QStringLiteral("DEMO")},
+         true,
          {Kind::Integer}},
         {QStringLiteral("SELECT contenido FROM config WHERE sistema = ? AND nombre_parametro = ?"),
          {QStringLiteral("CAS"), QStringLiteral("OWNER_DB")},
          true,
          {Kind::Text}},
-        {QStringLiteral("SELECT COUNT(*) FROM owner_velto.usuarios WHERE usuario = ?"), {QStringLiteral("DEMO")}, true,
+        {QStringLiteral("SELECT COUNT(*) FROM owner_velto.usuarios WHERE usuario = ?"),
+         {QStringLiteral("DEMO")},
+         true,
          {Kind::Integer}},
         {QStringLiteral("SELECT owner_velto.ownerdeusuario(?, ?) FROM dual"),
          {QStringLiteral("DEMO"), QStringLiteral("OWNER_VELTO")},
@@ -71,7 +73,8 @@ std::vector<Sentencia> Sentencias()
          {58},
          true,
          {Kind::Text, Kind::Integer, Kind::Integer, Kind::Integer, Kind::Text}},
-        {QStringLiteral("UPDATE owner_velto.config SET contenido = contenido WHERE sistema = ? AND nombre_parametro = ?"),
+        {QStringLiteral(
+             "UPDATE owner_velto.config SET contenido = contenido WHERE sistema = ? AND nombre_parametro = ?"),
          {QStringLiteral("CAS"), QStringLiteral("MUNICIPALIDAD")},
          false,
          {}},
@@ -97,12 +100,11 @@ CREATE VIEW public.all_users AS SELECT upper(rolname)::varchar AS username FROM 
 ALTER DATABASE velto SET search_path = "$user", public, owner_velto;
 )";
 
-bool Psql(const QString &sql, QString *out = nullptr)
-{
+bool Psql(const QString &sql, QString *out = nullptr) {
     QProcess p;
-    p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
-                                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"),
-                                     QStringLiteral("-")});
+    p.start(QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"), QStringLiteral("-v"),
+             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-f"), QStringLiteral("-")});
     if (!p.waitForStarted())
         return false;
     p.write(sql.toUtf8());
@@ -115,8 +117,7 @@ bool Psql(const QString &sql, QString *out = nullptr)
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool Run(const QStringList &args, QString *out = nullptr)
-{
+bool Run(const QStringList &args, QString *out = nullptr) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), args);
@@ -132,21 +133,19 @@ bool Run(const QStringList &args, QString *out = nullptr)
 
 class Raw {
 public:
-    bool Open(SQLHENV env, const QString &user, const QString &password)
-    {
+    bool Open(SQLHENV env, const QString &user, const QString &password) {
         SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc_);
         const QString dsn = QStringLiteral("Oracle");
-        SQLRETURN rc = SQLConnectW(dbc_, W(dsn), static_cast<SQLSMALLINT>(dsn.size()), W(user),
-                                   static_cast<SQLSMALLINT>(user.size()), W(password),
-                                   static_cast<SQLSMALLINT>(password.size()));
+        SQLRETURN rc =
+            SQLConnectW(dbc_, W(dsn), static_cast<SQLSMALLINT>(dsn.size()), W(user),
+                        static_cast<SQLSMALLINT>(user.size()), W(password), static_cast<SQLSMALLINT>(password.size()));
         if (!SQL_SUCCEEDED(rc))
             return false;
         rc = SQLSetConnectAttrW(dbc_, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
         return SQL_SUCCEEDED(rc);
     }
 
-    void Close()
-    {
+    void Close() {
         if (dbc_ == SQL_NULL_HDBC)
             return;
         SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -158,8 +157,7 @@ public:
     bool Rollback() { return SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK)); }
 
     // Runs s, reads every row; returns the rows read, -1 on failure.
-    long Run(const Sentencia &s)
-    {
+    long Run(const Sentencia &s) {
         SQLHSTMT st = SQL_NULL_HSTMT;
         SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
         SQLLEN indicators[8];
@@ -169,14 +167,14 @@ public:
             if (v.typeId() == QMetaType::Int) {
                 integers[i] = v.toInt();
                 indicators[i] = 0;
-                SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10,
-                                 0, &integers[i], 0, &indicators[i]);
+                SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                                 &integers[i], 0, &indicators[i]);
             } else {
                 const QString &text = *static_cast<const QString *>(v.constData());
                 indicators[i] = text.size() * 2;
                 SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                 static_cast<SQLULEN>(std::max<qsizetype>(1, text.size())), 0, W(text),
-                                 indicators[i], &indicators[i]);
+                                 static_cast<SQLULEN>(std::max<qsizetype>(1, text.size())), 0, W(text), indicators[i],
+                                 &indicators[i]);
             }
         }
         long rows = 0;
@@ -202,15 +200,13 @@ public:
     }
 
 private:
-    static SQLWCHAR *W(const QString &s)
-    {
+    static SQLWCHAR *W(const QString &s) {
         return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
     }
     SQLHDBC dbc_ = SQL_NULL_HDBC;
 };
 
-long RunLayer(ado::Connection &cn, const Sentencia &s)
-{
+long RunLayer(ado::Connection &cn, const Sentencia &s) {
     if (!s.consulta)
         return cn.Execute(s.sql, s.parametros) ? 0 : -1;
     ado::Recordset rs;
@@ -227,32 +223,28 @@ long RunLayer(ado::Connection &cn, const Sentencia &s)
 }
 
 // One login's statements and the rollback that ends them; false on any failure.
-bool IterationRaw(Raw &raw, const std::vector<Sentencia> &ss)
-{
+bool IterationRaw(Raw &raw, const std::vector<Sentencia> &ss) {
     for (const Sentencia &s : ss)
         if (raw.Run(s) < 0)
             return false;
     return raw.Rollback();
 }
 
-bool IterationLayer(ado::Connection &cn, const std::vector<Sentencia> &ss)
-{
+bool IterationLayer(ado::Connection &cn, const std::vector<Sentencia> &ss) {
     for (const Sentencia &s : ss)
         if (RunLayer(cn, s) < 0)
             return false;
     return cn.RollbackTrans();
 }
 
-double Median(std::vector<double> v)
-{
+double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Statements the server logged for one backend.
-long StatementsOf(const QString &logPath, qint64 fromByte, long pid)
-{
+long StatementsOf(const QString &logPath, qint64 fromByte, long pid) {
     QFile f(logPath);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -267,12 +259,13 @@ long StatementsOf(const QString &logPath, qint64 fromByte, long pid)
     return n;
 }
 
-const char *Verdict(bool ok) { return ok ? "within target" : "OVER TARGET"; }
+const char *Verdict(bool ok) {
+    return ok ? "within target" : "OVER TARGET";
+}
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int rounds = 20;
     int iterations = 100;
@@ -321,8 +314,7 @@ int main(int argc, char **argv)
     struct Stop {
         QString script, dir;
         bool active;
-        ~Stop()
-        {
+        ~Stop() {
             if (active)
                 Run({script, QStringLiteral("stop"), dir});
         }

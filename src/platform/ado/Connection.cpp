@@ -21,8 +21,7 @@ using detail::Diagnosing;
 // and the translation to Oracle's numbers reads those words: this thread speaks C meanwhile.
 class MessagesInC {
 public:
-    MessagesInC()
-    {
+    MessagesInC() {
         locale_t base = duplocale(uselocale(static_cast<locale_t>(0)));
         if (base == static_cast<locale_t>(0))
             return;
@@ -33,8 +32,7 @@ public:
         }
         previous_ = uselocale(c_);
     }
-    ~MessagesInC()
-    {
+    ~MessagesInC() {
         if (c_ != static_cast<locale_t>(0)) {
             uselocale(previous_);
             freelocale(c_);
@@ -48,7 +46,9 @@ private:
     locale_t previous_ = static_cast<locale_t>(0);
 };
 
-SQLWCHAR *Wide(const QString &s) { return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16())); }
+SQLWCHAR *Wide(const QString &s) {
+    return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
+}
 
 constexpr SQLULEN kLoginTimeoutSeconds = 15; // the Windows client's default
 
@@ -56,12 +56,15 @@ constexpr SQLULEN kLoginTimeoutSeconds = 15; // the Windows client's default
 
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
 
-Connection::~Connection() { Close(); }
+Connection::~Connection() {
+    Close();
+}
 
-bool Connection::IsOpen() const { return impl_->open; }
+bool Connection::IsOpen() const {
+    return impl_->open;
+}
 
-bool Connection::Open(const QString &connectionString)
-{
+bool Connection::Open(const QString &connectionString) {
     if (impl_->open) {
         detail::ClientFailure(errors_, codes::kObjectOpen, codes::kObjectOpenText);
         return false;
@@ -109,8 +112,7 @@ bool Connection::Open(const QString &connectionString)
     SQLWCHAR driver[128] = {};
     SQLSMALLINT length = 0;
     if (SQL_SUCCEEDED(SQLGetInfoW(raw, SQL_DRIVER_NAME, driver, sizeof driver, &length)))
-        impl_->translate =
-            detail::IsPostgreSqlDriver(QString::fromUtf16(reinterpret_cast<const char16_t *>(driver)));
+        impl_->translate = detail::IsPostgreSqlDriver(QString::fromUtf16(reinterpret_cast<const char16_t *>(driver)));
     else
         impl_->translate = false;
 
@@ -127,8 +129,7 @@ bool Connection::Open(const QString &connectionString)
     return true;
 }
 
-void Connection::Close()
-{
+void Connection::Close() {
     if (!impl_->open)
         return;
     SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK);
@@ -139,8 +140,7 @@ void Connection::Close()
     impl_->translate = false;
 }
 
-bool Connection::BeginTrans()
-{
+bool Connection::BeginTrans() {
     // With autocommit off the driver begins a transaction before the first statement and after
     // each rollback, so there is nothing to do beyond checking the connection.
     if (!impl_->open) {
@@ -150,8 +150,7 @@ bool Connection::BeginTrans()
     return true;
 }
 
-bool Connection::RollbackTrans()
-{
+bool Connection::RollbackTrans() {
     if (!impl_->open) {
         detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
         return false;
@@ -163,8 +162,7 @@ bool Connection::RollbackTrans()
     return true;
 }
 
-bool Connection::Execute(const QString &sql, const Parametros &parametros)
-{
+bool Connection::Execute(const QString &sql, const Parametros &parametros) {
     if (!impl_->open) {
         detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
         return false;

@@ -10,7 +10,10 @@
 
 namespace ado {
 
-// Values bound to the "?" markers of a statement, in order. A null QVariant binds SQL NULL.
+// Values bound to the "?" markers of a statement, in order, copied by the layer. A null or
+// invalid QVariant binds SQL NULL; texts travel as UTF-16, whole numbers, doubles, booleans,
+// QDate, QTime and QDateTime with their own types, QByteArray as binary. PostgreSQL wants the
+// statement to fix each marker's type: "SELECT ?" alone needs a CAST.
 using Parametros = std::vector<QVariant>;
 
 class Connection {
@@ -20,19 +23,31 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
 
-    // Opens with a connection string in the provider's syntax ("Provider=MSDASQL;...",
-    // "Provider=MSDAORA.1;..."). False on failure, with every diagnostic record in Errors().
+    // Opens with a connection string in the provider's syntax:
+    //  "Provider=MSDASQL;;DSN=...;UID=...;PWD=..." (or no provider): the rest, in ODBC syntax;
+    //  "Provider=MSDAORA.1;User ID=...;Password=...;Data Source=...": the ODBC data source of
+    //  setting [database] oledb_data_source (fallback "Oracle") with that user and password.
+    // False on failure, with every diagnostic record in errors(); an unknown provider gives the
+    // Windows client's one entry (number -2146824582). The string is never logged or kept.
     bool Open(const QString &connectionString);
     bool IsOpen() const;
+    // Rolls back what is pending and disconnects. Nothing when not open.
     void Close();
 
-    // Autocommit off: a transaction lasts until RollbackTrans (nothing in the program commits).
+    // Autocommit is off from the open on: the driver begins a transaction before the first
+    // statement and again after each rollback, and nothing ever commits. BeginTrans therefore
+    // only checks that the connection is open.
     bool BeginTrans();
+    // Discards everything done since the open or the last rollback.
     bool RollbackTrans();
 
-    // Runs a statement that returns no rows. False on failure, with Errors() filled.
+    // Runs a statement, typically one that returns no rows. False on failure, with errors()
+    // filled; a failed statement undoes only itself, the transaction goes on.
     bool Execute(const QString &sql, const Parametros &parametros = {});
 
+    // Every diagnostic record of the last failed call (a success leaves the list as it was).
+    // NativeError is Oracle's number; with the PostgreSQL driver it comes from one translation
+    // table (OracleErrorMap.cpp).
     Errors &errors() { return errors_; }
     const Errors &errors() const { return errors_; }
 

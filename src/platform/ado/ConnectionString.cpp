@@ -4,10 +4,11 @@ namespace ado {
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
-bool NeedsQuoting(const QString &value)
-{
+bool NeedsQuoting(const QString &value) {
     if (value.isEmpty())
         return false;
     if (IsBlank(value.front()) || IsBlank(value.back()))
@@ -31,8 +32,7 @@ bool NeedsQuoting(const QString &value)
 
 } // namespace
 
-QString QuoteOdbcValue(const QString &value)
-{
+QString QuoteOdbcValue(const QString &value) {
     if (!NeedsQuoting(value))
         return value;
     QString doubled = value;
@@ -40,8 +40,7 @@ QString QuoteOdbcValue(const QString &value)
     return u'{' + doubled + u'}';
 }
 
-QString QuoteOleDbValue(const QString &value)
-{
+QString QuoteOleDbValue(const QString &value) {
     if (!NeedsQuoting(value))
         return value;
     const QChar quote = (value.contains(u'"') && !value.contains(u'\'')) ? u'\'' : u'"';
@@ -50,8 +49,7 @@ QString QuoteOleDbValue(const QString &value)
     return quote + doubled + quote;
 }
 
-std::optional<ConnectionAttributes> ParseOdbcString(const QString &text)
-{
+std::optional<ConnectionAttributes> ParseOdbcString(const QString &text) {
     ConnectionAttributes out;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -109,8 +107,7 @@ std::optional<ConnectionAttributes> ParseOdbcString(const QString &text)
     return out;
 }
 
-std::optional<ConnectionAttributes> ParseOleDbString(const QString &text)
-{
+std::optional<ConnectionAttributes> ParseOleDbString(const QString &text) {
     ConnectionAttributes out;
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -179,8 +176,7 @@ std::optional<ConnectionAttributes> ParseOleDbString(const QString &text)
     return out;
 }
 
-std::optional<QString> FindAttribute(const ConnectionAttributes &attributes, const QString &key)
-{
+std::optional<QString> FindAttribute(const ConnectionAttributes &attributes, const QString &key) {
     for (const ConnectionAttribute &a : attributes)
         if (a.key.compare(key, Qt::CaseInsensitive) == 0)
             return a.value;

@@ -4,8 +4,7 @@
 
 namespace ado {
 
-const Error &Errors::Item(int i) const
-{
+const Error &Errors::Item(int i) const {
     if (i < 0 || i >= Count())
         throw ClientError(codes::kItemNotFoundText);
     return items_[static_cast<std::size_t>(i)];

@@ -15,8 +15,7 @@ static_assert(static_cast<short>(HandleKind::Connection) == SQL_HANDLE_DBC);
 static_assert(static_cast<short>(HandleKind::Statement) == SQL_HANDLE_STMT);
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager must use UTF-16 wide characters");
 
-OdbcHandle &OdbcHandle::operator=(OdbcHandle &&other) noexcept
-{
+OdbcHandle &OdbcHandle::operator=(OdbcHandle &&other) noexcept {
     if (this != &other) {
         reset();
         kind_ = other.kind_;
@@ -26,16 +25,14 @@ OdbcHandle &OdbcHandle::operator=(OdbcHandle &&other) noexcept
     return *this;
 }
 
-void OdbcHandle::reset() noexcept
-{
+void OdbcHandle::reset() noexcept {
     if (handle_ != nullptr) {
         SQLFreeHandle(static_cast<SQLSMALLINT>(kind_), handle_);
         handle_ = nullptr;
     }
 }
 
-std::shared_ptr<OdbcHandle> Environment()
-{
+std::shared_ptr<OdbcHandle> Environment() {
     static std::mutex lock;
     static std::shared_ptr<OdbcHandle> environment; // the process's share; connections hold theirs
     const std::lock_guard<std::mutex> guard(lock);
@@ -51,8 +48,7 @@ std::shared_ptr<OdbcHandle> Environment()
     return environment;
 }
 
-void ClientFailure(Errors &errors, std::int32_t number, const char *text)
-{
+void ClientFailure(Errors &errors, std::int32_t number, const char *text) {
     errors.Clear();
     Error e;
     e.Number = number;
@@ -60,8 +56,7 @@ void ClientFailure(Errors &errors, std::int32_t number, const char *text)
     errors.Add(std::move(e));
 }
 
-void ReadDiagnostics(const OdbcHandle &handle, Diagnosing what, bool translate, Errors &errors)
-{
+void ReadDiagnostics(const OdbcHandle &handle, Diagnosing what, bool translate, Errors &errors) {
     errors.Clear();
     std::vector<SQLWCHAR> text(1024);
     for (SQLSMALLINT record = 1;; ++record) {

@@ -39,7 +39,9 @@ std::shared_ptr<OdbcHandle> Environment();
 enum class Diagnosing { Connect, Statement };
 
 // Replaces errors with every diagnostic record of handle, in order. translate: the records come
-// from the PostgreSQL driver, whose native numbers are turned into Oracle's. A failure that left
+// from the PostgreSQL driver, whose native numbers are turned into Oracle's. A failed connect is
+// translated by its text whatever the driver (the driver is unknown until a connection stands;
+// the texts matched are the PostgreSQL server's and client library's own). A failure that left
 // no record gives one entry with the client's generic text.
 void ReadDiagnostics(const OdbcHandle &handle, Diagnosing what, bool translate, Errors &errors);
 

@@ -14,18 +14,18 @@ struct StatementRow {
 
 // SQLSTATE of the server -> Oracle's number. The first matching row wins.
 constexpr StatementRow kStatementRows[] = {
-    {"23505", 1, nullptr},                             // unique constraint violated
-    {"55P03", 54, nullptr},                            // resource busy and NOWAIT specified
-    {"42703", 904, nullptr},                           // invalid identifier (column)
-    {"42883", 904, nullptr},                           // invalid identifier (function)
-    {"23502", 1400, nullptr},                          // cannot insert NULL
-    {"22003", 1438, nullptr},                          // value larger than specified precision
-    {"22001", 12899, nullptr},                         // value too large for column
-    {"23503", 2291, "insert or update on table"},      // integrity constraint: parent key not found
-    {"23503", 2292, nullptr},                          // integrity constraint: child record found
-    {"42P01", 942, nullptr},                           // table or view does not exist
-    {"42601", 900, nullptr},                           // invalid SQL statement
-    {"42501", 1031, nullptr},                          // insufficient privileges
+    {"23505", 1, nullptr},                        // unique constraint violated
+    {"55P03", 54, nullptr},                       // resource busy and NOWAIT specified
+    {"42703", 904, nullptr},                      // invalid identifier (column)
+    {"42883", 904, nullptr},                      // invalid identifier (function)
+    {"23502", 1400, nullptr},                     // cannot insert NULL
+    {"22003", 1438, nullptr},                     // value larger than specified precision
+    {"22001", 12899, nullptr},                    // value too large for column
+    {"23503", 2291, "insert or update on table"}, // integrity constraint: parent key not found
+    {"23503", 2292, nullptr},                     // integrity constraint: child record found
+    {"42P01", 942, nullptr},                      // table or view does not exist
+    {"42601", 900, nullptr},                      // invalid SQL statement
+    {"42501", 1031, nullptr},                     // insufficient privileges
 };
 
 struct ConnectRow {
@@ -46,8 +46,7 @@ constexpr ConnectRow kConnectRows[] = {
 };
 
 // The driver's text starts with the server's severity ("ERROR:  ORA-20113: ...").
-QString WithoutSeverity(const QString &message)
-{
+QString WithoutSeverity(const QString &message) {
     static const QRegularExpression severity(QStringLiteral("^\\s*[A-Z]+:\\s*"));
     QString text = message;
     const QRegularExpressionMatch m = severity.match(text);
@@ -58,8 +57,7 @@ QString WithoutSeverity(const QString &message)
 
 } // namespace
 
-std::int32_t OracleNumberForStatement(const QString &sqlState, const QString &message, std::int32_t native)
-{
+std::int32_t OracleNumberForStatement(const QString &sqlState, const QString &message, std::int32_t native) {
     static const QRegularExpression raised(QStringLiteral("^ORA-(\\d{1,5})(?!\\d)"));
     const QString text = WithoutSeverity(message);
     const QRegularExpressionMatch m = raised.match(text);
@@ -75,8 +73,7 @@ std::int32_t OracleNumberForStatement(const QString &sqlState, const QString &me
     return native;
 }
 
-std::int32_t OracleNumberForConnect(const QString &sqlState, const QString &message, std::int32_t native)
-{
+std::int32_t OracleNumberForConnect(const QString &sqlState, const QString &message, std::int32_t native) {
     if (!sqlState.startsWith(QLatin1String("08")) && !sqlState.startsWith(QLatin1String("28")))
         return native;
     for (const ConnectRow &row : kConnectRows)
@@ -85,8 +82,7 @@ std::int32_t OracleNumberForConnect(const QString &sqlState, const QString &mess
     return native;
 }
 
-bool IsPostgreSqlDriver(const QString &driverName)
-{
+bool IsPostgreSqlDriver(const QString &driverName) {
     return driverName.startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
 }
 

@@ -10,8 +10,7 @@ namespace ado::detail {
 
 namespace {
 
-Error ClientFailure(std::int32_t number, const char *text)
-{
+Error ClientFailure(std::int32_t number, const char *text) {
     Error e;
     e.Number = number;
     e.Description = QString::fromUtf8(text);
@@ -19,8 +18,7 @@ Error ClientFailure(std::int32_t number, const char *text)
 }
 
 // "MSDASQL", "MSDASQL.1" and so on: the name without its version.
-bool IsProvider(const QString &value, QLatin1StringView name)
-{
+bool IsProvider(const QString &value, QLatin1StringView name) {
     const QString v = value.trimmed();
     if (v.compare(name, Qt::CaseInsensitive) == 0)
         return true;
@@ -32,8 +30,7 @@ bool IsProvider(const QString &value, QLatin1StringView name)
     return true;
 }
 
-std::variant<OdbcTarget, Error> FromOdbc(const QString &text)
-{
+std::variant<OdbcTarget, Error> FromOdbc(const QString &text) {
     const std::optional<ConnectionAttributes> attributes = ParseOdbcString(text);
     OdbcTarget target;
     if (!attributes) {
@@ -66,8 +63,7 @@ std::variant<OdbcTarget, Error> FromOdbc(const QString &text)
 
 } // namespace
 
-std::variant<OdbcTarget, Error> ResolveConnectionString(const QString &connectionString)
-{
+std::variant<OdbcTarget, Error> ResolveConnectionString(const QString &connectionString) {
     // The provider piece comes first in every string the program builds; a string without one
     // is read, as by the Windows client, as one for the ODBC provider.
     const qsizetype semicolon = connectionString.indexOf(u';');

@@ -24,8 +24,7 @@ struct Column {
 
 // Reads column c of the current row in chunks; false on a driver failure.
 template <typename Unit>
-bool ReadPieces(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, std::vector<Unit> &out, bool &isNull)
-{
+bool ReadPieces(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, std::vector<Unit> &out, bool &isNull) {
     constexpr SQLLEN kChunkUnits = 2048;
     const std::size_t terminator = (cType == SQL_C_WCHAR) ? 1 : 0;
     out.clear();
@@ -47,7 +46,8 @@ bool ReadPieces(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, std::vector<Unit
             return true;
         }
         const std::size_t room = static_cast<std::size_t>(kChunkUnits) - terminator;
-        if (rc == SQL_SUCCESS || (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) / sizeof(Unit) <= room)) {
+        if (rc == SQL_SUCCESS ||
+            (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) / sizeof(Unit) <= room)) {
             out.resize(start + static_cast<std::size_t>(indicator) / sizeof(Unit));
             return true;
         }
@@ -64,8 +64,7 @@ bool ReadPieces(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, std::vector<Unit
 }
 
 // Reads a fixed-size value; false on a driver failure.
-template <typename T> bool ReadFixed(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, T &value, bool &isNull)
-{
+template <typename T> bool ReadFixed(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cType, T &value, bool &isNull) {
     SQLLEN indicator = 0;
     const SQLRETURN rc = SQLGetData(st, c, cType, &value, sizeof value, &indicator);
     if (!SQL_SUCCEEDED(rc))
@@ -76,8 +75,7 @@ template <typename T> bool ReadFixed(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT cT
 
 // NUMERIC and DECIMAL: whole numbers that fit are integers, anything else is a double. The
 // driver sends the server's text, which shows the scale of the value's type.
-QVariant NumberFromText(const QString &text)
-{
+QVariant NumberFromText(const QString &text) {
     bool ok = false;
     if (!text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
         const qlonglong whole = text.toLongLong(&ok);
@@ -90,8 +88,7 @@ QVariant NumberFromText(const QString &text)
     return text;
 }
 
-bool ReadValue(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT type, QVariant &value)
-{
+bool ReadValue(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT type, QVariant &value) {
     bool isNull = false;
     switch (type) {
     case SQL_TINYINT:
@@ -169,8 +166,7 @@ bool ReadValue(SQLHSTMT st, SQLUSMALLINT c, SQLSMALLINT type, QVariant &value)
 
 } // namespace
 
-bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &parametros)
-{
+bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &parametros) {
     open_ = false;
     names_.clear();
     rows_.clear();
@@ -249,46 +245,39 @@ bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &param
     return true;
 }
 
-void Recordset::RequireOpen() const
-{
+void Recordset::RequireOpen() const {
     if (!open_)
         throw ClientError(codes::kObjectClosedText);
 }
 
-long Recordset::RecordCount() const
-{
+long Recordset::RecordCount() const {
     RequireOpen();
     return static_cast<long>(rows_.size());
 }
 
-void Recordset::MoveFirst()
-{
+void Recordset::MoveFirst() {
     RequireOpen();
     position_ = 0; // on an empty result this leaves Eof true
 }
 
-void Recordset::MoveNext()
-{
+void Recordset::MoveNext() {
     RequireOpen();
     if (Eof())
         throw ClientError(codes::kNoCurrentRecordText);
     ++position_;
 }
 
-bool Recordset::Eof() const
-{
+bool Recordset::Eof() const {
     RequireOpen();
     return position_ >= static_cast<long>(rows_.size());
 }
 
-int Recordset::FieldCount() const
-{
+int Recordset::FieldCount() const {
     RequireOpen();
     return static_cast<int>(names_.size());
 }
 
-QVariant Recordset::Fields(int index) const
-{
+QVariant Recordset::Fields(int index) const {
     RequireOpen();
     if (index < 0 || index >= names_.size())
         throw ClientError(codes::kItemNotFoundText);
@@ -297,8 +286,7 @@ QVariant Recordset::Fields(int index) const
     return rows_[static_cast<std::size_t>(position_)][static_cast<std::size_t>(index)];
 }
 
-QVariant Recordset::Fields(const QString &name) const
-{
+QVariant Recordset::Fields(const QString &name) const {
     RequireOpen();
     for (int i = 0; i < names_.size(); ++i)
         if (names_[i].compare(name, Qt::CaseInsensitive) == 0)

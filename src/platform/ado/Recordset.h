@@ -12,19 +12,21 @@ namespace ado {
 
 class Recordset {
 public:
-    // Opens the query on the connection with its bound values. False on failure, with the
-    // connection's Errors() filled; the recordset then stays unopened.
+    // Opens the query on the connection with its bound values and reads every row. False on
+    // failure, with the connection's errors() filled; the recordset then stays unopened. A
+    // statement that returns no rows runs and leaves the recordset unopened (true).
     bool Open(const QString &sql, Connection &cn, const Parametros &parametros = {});
     bool IsOpen() const { return open_; }
 
     // Each accessor throws ClientError when the recordset is not open, or (Fields) when there
     // is no current row or no such column.
     long RecordCount() const;
-    void MoveFirst();
-    void MoveNext();
+    void MoveFirst(); // on an empty result Eof() stays true
+    void MoveNext();  // throws ClientError at Eof()
     bool Eof() const;
-    // Values are typed: NULL as a null QVariant, numbers as qlonglong or double, texts as
-    // QString, dates as QDate / QDateTime.
+    // Values are typed: NULL as a null QVariant; integers as qlonglong; NUMERIC as qlonglong
+    // when the value is whole (scale 0) and fits, else double; floats as double; texts as
+    // QString; DATE as QDate, TIMESTAMP as QDateTime, TIME as QTime; booleans as bool.
     QVariant Fields(int index) const;
     QVariant Fields(const QString &name) const; // case-insensitive, as the Windows client
     int FieldCount() const;

@@ -31,8 +31,7 @@ struct BoundValue {
     SQL_TIME_STRUCT time{};
     SQL_TIMESTAMP_STRUCT stamp{};
 
-    SQLPOINTER data()
-    {
+    SQLPOINTER data() {
         switch (cType) {
         case SQL_C_WCHAR: {
             static char16_t empty[1] = {0}; // a real buffer for an empty text: a null one reads as NULL
@@ -59,8 +58,7 @@ struct BoundValue {
         }
     }
 
-    SQLLEN bufferLength() const
-    {
+    SQLLEN bufferLength() const {
         if (cType == SQL_C_WCHAR)
             return static_cast<SQLLEN>(text.size() * 2);
         if (cType == SQL_C_BINARY)
@@ -68,8 +66,7 @@ struct BoundValue {
         return 0;
     }
 
-    void setText(const QString &value)
-    {
+    void setText(const QString &value) {
         cType = SQL_C_WCHAR;
         sqlType = SQL_WVARCHAR;
         text = value;
@@ -78,8 +75,7 @@ struct BoundValue {
         indicator = static_cast<SQLLEN>(text.size() * 2);
     }
 
-    void setInteger(qlonglong value)
-    {
+    void setInteger(qlonglong value) {
         if (value >= std::numeric_limits<SQLINTEGER>::min() && value <= std::numeric_limits<SQLINTEGER>::max()) {
             cType = SQL_C_SLONG;
             sqlType = SQL_INTEGER;
@@ -94,8 +90,7 @@ struct BoundValue {
         indicator = 0;
     }
 
-    void set(const QVariant &value)
-    {
+    void set(const QVariant &value) {
         if (!value.isValid() || value.isNull()) {
             setText(QString());
             indicator = SQL_NULL_DATA;
@@ -192,8 +187,7 @@ struct BoundValue {
 
 } // namespace
 
-OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &parametros)
-{
+OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &parametros) {
     Connection::Impl &impl = cn.impl();
     SQLHSTMT raw = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, impl.connection.get(), &raw))) {
@@ -206,17 +200,17 @@ OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &pa
     for (std::size_t i = 0; i < parametros.size(); ++i) {
         BoundValue &v = values[i];
         v.set(parametros[i]);
-        const SQLRETURN rc = SQLBindParameter(raw, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType,
-                                              v.sqlType, v.columnSize, v.digits, v.data(), v.bufferLength(),
-                                              &v.indicator);
+        const SQLRETURN rc =
+            SQLBindParameter(raw, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, v.cType, v.sqlType, v.columnSize,
+                             v.digits, v.data(), v.bufferLength(), &v.indicator);
         if (!SQL_SUCCEEDED(rc)) {
             ReadDiagnostics(statement, Diagnosing::Statement, impl.translate, cn.errors());
             return {};
         }
     }
 
-    const SQLRETURN rc = SQLExecDirectW(
-        raw, const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(sql.utf16())), static_cast<SQLINTEGER>(sql.size()));
+    const SQLRETURN rc = SQLExecDirectW(raw, const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(sql.utf16())),
+                                        static_cast<SQLINTEGER>(sql.size()));
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO && rc != SQL_NO_DATA) {
         ReadDiagnostics(statement, Diagnosing::Statement, impl.translate, cn.errors());
         return {};

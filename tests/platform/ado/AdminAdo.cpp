@@ -9,8 +9,7 @@
 
 namespace adoprueba {
 
-Salida Admin(const QString &sql, const QMap<QString, QString> &variables)
-{
+Salida Admin(const QString &sql, const QMap<QString, QString> &variables) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString script;
     for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
@@ -38,22 +37,21 @@ Salida Admin(const QString &sql, const QMap<QString, QString> &variables)
     return out;
 }
 
-bool CrearCuenta(const QString &nombre, const QString &clave, QString *error)
-{
-    const Salida s = Admin(QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'nombre') AS hay \gset
+bool CrearCuenta(const QString &nombre, const QString &clave, QString *error) {
+    const Salida s =
+        Admin(QStringLiteral(R"(SELECT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = :'nombre') AS hay \gset
 \if :hay
 ALTER ROLE :"nombre" LOGIN PASSWORD :'clave';
 \else
 CREATE ROLE :"nombre" LOGIN PASSWORD :'clave';
 \endif)"),
-                           {{QStringLiteral("nombre"), nombre}, {QStringLiteral("clave"), clave}});
+              {{QStringLiteral("nombre"), nombre}, {QStringLiteral("clave"), clave}});
     if (!s.ok && error != nullptr)
         *error = s.error;
     return s.ok;
 }
 
-QString ClaveAdmin()
-{
+QString ClaveAdmin() {
     QFile f(qEnvironmentVariable("PGPASSFILE"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -61,8 +59,7 @@ QString ClaveAdmin()
     return line.section(u':', 4);
 }
 
-QString CadenaOdbc(const QString &usuario, const QString &clave, const QString &extra)
-{
+QString CadenaOdbc(const QString &usuario, const QString &clave, const QString &extra) {
     QString s = QStringLiteral("Provider=MSDASQL;;DSN=Oracle;");
     if (!extra.isEmpty())
         s += extra + u';';
@@ -70,8 +67,7 @@ QString CadenaOdbc(const QString &usuario, const QString &clave, const QString &
            ado::QuoteOdbcValue(clave);
 }
 
-bool Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida)
-{
+bool Ejecutar(const QString &programa, const QStringList &argumentos, QString *salida) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programa, argumentos);
@@ -83,11 +79,11 @@ bool Ejecutar(const QString &programa, const QStringList &argumentos, QString *s
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool ComoServidor(const QString &programa, const QStringList &argumentos, QString *salida)
-{
+bool ComoServidor(const QString &programa, const QStringList &argumentos, QString *salida) {
     if (geteuid() == 0)
-        return Ejecutar(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                               QStringLiteral("--"), programa} + argumentos,
+        return Ejecutar(QStringLiteral("runuser"),
+                        QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programa} +
+                            argumentos,
                         salida);
     return Ejecutar(programa, argumentos, salida);
 }

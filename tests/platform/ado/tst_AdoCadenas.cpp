@@ -12,37 +12,64 @@ class TstAdoCadenas : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(dir_.isValid());
         ini_ = dir_.filePath(QStringLiteral("velto.ini"));
         qputenv("VELTO_CONFIG", ini_.toUtf8());
     }
 
-    void quoting_data()
-    {
+    void quoting_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("odbc");
         QTest::addColumn<QString>("oledb");
-        QTest::newRow("plain") << "DEMO" << "DEMO" << "DEMO";
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("inner blank") << "a b" << "a b" << "a b";
-        QTest::newRow("non-ASCII") << "ñandú" << "ñandú" << "ñandú";
-        QTest::newRow("semicolon") << "a;b" << "{a;b}" << "\"a;b\"";
-        QTest::newRow("equals") << "a=b" << "{a=b}" << "\"a=b\"";
-        QTest::newRow("closing brace doubled") << "a}b" << "{a}}b}" << "\"a}b\"";
-        QTest::newRow("opening brace") << "{ab" << "{{ab}" << "\"{ab\"";
-        QTest::newRow("single quote") << "o'hara" << "{o'hara}" << "\"o'hara\"";
-        QTest::newRow("double quote") << "a\"b" << "{a\"b}" << "'a\"b'";
-        QTest::newRow("both quotes") << "a'b\"c" << "{a'b\"c}" << "\"a'b\"\"c\"";
-        QTest::newRow("percent") << "x%41y" << "{x%41y}" << "\"x%41y\"";
-        QTest::newRow("leading blank") << " ab" << "{ ab}" << "\" ab\"";
-        QTest::newRow("trailing blank") << "ab " << "{ab }" << "\"ab \"";
-        QTest::newRow("crafted attribute") << "x};DSN={otro" << "{x}};DSN={otro}" << "\"x};DSN={otro\"";
+        QTest::newRow("plain") << "DEMO"
+                               << "DEMO"
+                               << "DEMO";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+        QTest::newRow("inner blank") << "a b"
+                                     << "a b"
+                                     << "a b";
+        QTest::newRow("non-ASCII") << "ñandú"
+                                   << "ñandú"
+                                   << "ñandú";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "{a;b}"
+                                   << "\"a;b\"";
+        QTest::newRow("equals") << "a=b"
+                                << "{a=b}"
+                                << "\"a=b\"";
+        QTest::newRow("closing brace doubled") << "a}b"
+                                               << "{a}}b}"
+                                               << "\"a}b\"";
+        QTest::newRow("opening brace") << "{ab"
+                                       << "{{ab}"
+                                       << "\"{ab\"";
+        QTest::newRow("single quote") << "o'hara"
+                                      << "{o'hara}"
+                                      << "\"o'hara\"";
+        QTest::newRow("double quote") << "a\"b"
+                                      << "{a\"b}"
+                                      << "'a\"b'";
+        QTest::newRow("both quotes") << "a'b\"c"
+                                     << "{a'b\"c}"
+                                     << "\"a'b\"\"c\"";
+        QTest::newRow("percent") << "x%41y"
+                                 << "{x%41y}"
+                                 << "\"x%41y\"";
+        QTest::newRow("leading blank") << " ab"
+                                       << "{ ab}"
+                                       << "\" ab\"";
+        QTest::newRow("trailing blank") << "ab "
+                                        << "{ab }"
+                                        << "\"ab \"";
+        QTest::newRow("crafted attribute") << "x};DSN={otro"
+                                           << "{x}};DSN={otro}"
+                                           << "\"x};DSN={otro\"";
     }
 
-    void quoting()
-    {
+    void quoting() {
         QFETCH(QString, value);
         QFETCH(QString, odbc);
         QFETCH(QString, oledb);
@@ -54,15 +81,14 @@ private slots:
         QVERIFY(o.has_value());
         QCOMPARE(o->size(), std::size_t(3));
         QCOMPARE(FindAttribute(*o, QStringLiteral("pwd")).value(), value);
-        const auto d = ParseOleDbString(QStringLiteral("Provider=MSDAORA.1;Password=") + oledb +
-                                        QStringLiteral(";User ID=u"));
+        const auto d =
+            ParseOleDbString(QStringLiteral("Provider=MSDAORA.1;Password=") + oledb + QStringLiteral(";User ID=u"));
         QVERIFY(d.has_value());
         QCOMPARE(d->size(), std::size_t(3));
         QCOMPARE(FindAttribute(*d, QStringLiteral("PASSWORD")).value(), value);
     }
 
-    void malformed_data()
-    {
+    void malformed_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("odbc");
         QTest::newRow("odbc brace not closed") << "DSN=Oracle;PWD={abc" << true;
@@ -73,17 +99,16 @@ private slots:
         QTest::newRow("oledb piece without equals") << "Provider=MSDAORA.1;junk" << false;
     }
 
-    void malformed()
-    {
+    void malformed() {
         QFETCH(QString, text);
         QFETCH(bool, odbc);
         QVERIFY(!(odbc ? ParseOdbcString(text) : ParseOleDbString(text)).has_value());
     }
 
-    void oledbDetails()
-    {
-        const auto d = ParseOleDbString(QStringLiteral(" User ID = DEMO ; Password='it''s';Extended Properties=UID=DEMO;"
-                                                       "Weird==Key=1;;"));
+    void oledbDetails() {
+        const auto d =
+            ParseOleDbString(QStringLiteral(" User ID = DEMO ; Password='it''s';Extended Properties=UID=DEMO;"
+                                            "Weird==Key=1;;"));
         QVERIFY(d.has_value());
         QCOMPARE(FindAttribute(*d, QStringLiteral("user id")).value(), QStringLiteral("DEMO"));
         QCOMPARE(FindAttribute(*d, QStringLiteral("Password")).value(), QStringLiteral("it's"));
@@ -91,8 +116,7 @@ private slots:
         QCOMPARE(FindAttribute(*d, QStringLiteral("Weird=Key")).value(), QStringLiteral("1"));
     }
 
-    void providers_data()
-    {
+    void providers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("setting"); // oledb_data_source in the settings file, or none
         QTest::addColumn<bool>("dataSourceOnly");
@@ -101,31 +125,52 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("connectString");
 
-        QTest::newRow("odbc form with its empty piece")
-            << "Provider=MSDASQL;;DSN=Oracle;UID=DEMO;PWD=VDEMOOMED" << "" << true << "Oracle" << "DEMO"
-            << "VDEMOOMED" << "";
-        QTest::newRow("odbc form, quoted values")
-            << "Provider=MSDASQL;;DSN=Oracle;UID={a;b};PWD={p}}w=d}" << "" << true << "Oracle" << "a;b" << "p}w=d"
-            << "";
-        QTest::newRow("provider with version, any case")
-            << "provider=msdasql.1;DSN=Oracle;UID=u" << "" << true << "Oracle" << "u" << "" << "";
-        QTest::newRow("no provider: odbc") << "DSN=Oracle;UID=u;PWD=p" << "" << true << "Oracle" << "u" << "p" << "";
-        QTest::newRow("odbc with more attributes")
-            << "Provider=MSDASQL;;DSN=Oracle;Servername=/tmp/x y;UID=u;PWD=a;b" << "" << false << "" << "" << ""
-            << "";
+        QTest::newRow("odbc form with its empty piece") << "Provider=MSDASQL;;DSN=Oracle;UID=DEMO;PWD=VDEMOOMED"
+                                                        << "" << true << "Oracle"
+                                                        << "DEMO"
+                                                        << "VDEMOOMED"
+                                                        << "";
+        QTest::newRow("odbc form, quoted values") << "Provider=MSDASQL;;DSN=Oracle;UID={a;b};PWD={p}}w=d}"
+                                                  << "" << true << "Oracle"
+                                                  << "a;b"
+                                                  << "p}w=d"
+                                                  << "";
+        QTest::newRow("provider with version, any case") << "provider=msdasql.1;DSN=Oracle;UID=u"
+                                                         << "" << true << "Oracle"
+                                                         << "u"
+                                                         << ""
+                                                         << "";
+        QTest::newRow("no provider: odbc") << "DSN=Oracle;UID=u;PWD=p"
+                                           << "" << true << "Oracle"
+                                           << "u"
+                                           << "p"
+                                           << "";
+        QTest::newRow("odbc with more attributes") << "Provider=MSDASQL;;DSN=Oracle;Servername=/tmp/x y;UID=u;PWD=a;b"
+                                                   << "" << false << ""
+                                                   << ""
+                                                   << ""
+                                                   << "";
         QTest::newRow("oracle provider: setting's data source")
             << "Provider=MSDAORA.1;User ID=DEMO;Password=VDEMOOMED;Data Source=PROD;Extended "
                "Properties=UID=DEMO;Persist Security Info=False"
-            << "Otra" << true << "Otra" << "DEMO" << "VDEMOOMED" << "";
+            << "Otra" << true << "Otra"
+            << "DEMO"
+            << "VDEMOOMED"
+            << "";
         QTest::newRow("oracle provider: fallback data source")
-            << "Provider=MSDAORA.1;User ID=\"a;b\";Password='x\"y';Data Source=PROD" << "" << true << "Oracle"
-            << "a;b" << "x\"y" << "";
-        QTest::newRow("oracle provider: quoted provider value")
-            << "Provider=\"MSDAORA\";User ID=DEMO;Password=p" << "" << true << "Oracle" << "DEMO" << "p" << "";
+            << "Provider=MSDAORA.1;User ID=\"a;b\";Password='x\"y';Data Source=PROD"
+            << "" << true << "Oracle"
+            << "a;b"
+            << "x\"y"
+            << "";
+        QTest::newRow("oracle provider: quoted provider value") << "Provider=\"MSDAORA\";User ID=DEMO;Password=p"
+                                                                << "" << true << "Oracle"
+                                                                << "DEMO"
+                                                                << "p"
+                                                                << "";
     }
 
-    void providers()
-    {
+    void providers() {
         QFETCH(QString, text);
         QFETCH(QString, setting);
         QFETCH(bool, dataSourceOnly);
@@ -144,8 +189,7 @@ private slots:
         }
     }
 
-    void otherAttributesReachTheDriverRequoted()
-    {
+    void otherAttributesReachTheDriverRequoted() {
         const auto resolved = detail::ResolveConnectionString(
             QStringLiteral("Provider=MSDASQL;;DSN=Oracle;Servername={/tmp/a;b};UID=u;PWD={x%41y}"));
         QVERIFY(std::holds_alternative<detail::OdbcTarget>(resolved));
@@ -153,24 +197,20 @@ private slots:
                  QStringLiteral("DSN=Oracle;Servername={/tmp/a;b};UID=u;PWD={x%41y}"));
     }
 
-    void clientFailures_data()
-    {
+    void clientFailures_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
-        QTest::newRow("unknown provider")
-            << "Provider=SQLOLEDB;Data Source=x" << -2146824582
-            << "Provider cannot be found. It may not be properly installed.";
-        QTest::newRow("provider name as prefix only")
-            << "Provider=MSDAORAX;User ID=u" << -2146824582
-            << "Provider cannot be found. It may not be properly installed.";
+        QTest::newRow("unknown provider") << "Provider=SQLOLEDB;Data Source=x" << -2146824582
+                                          << "Provider cannot be found. It may not be properly installed.";
+        QTest::newRow("provider name as prefix only") << "Provider=MSDAORAX;User ID=u" << -2146824582
+                                                      << "Provider cannot be found. It may not be properly installed.";
         QTest::newRow("unreadable oracle string")
             << "Provider=MSDAORA.1;User ID=\"DEMO;Password=x" << -2147217805
             << "Format of the initialization string does not conform to the OLE DB specification.";
     }
 
-    void clientFailures()
-    {
+    void clientFailures() {
         QFETCH(QString, text);
         QFETCH(int, number);
         QFETCH(QString, description);
@@ -184,8 +224,7 @@ private slots:
     }
 
 private:
-    void WriteSettings(const QString &dataSource)
-    {
+    void WriteSettings(const QString &dataSource) {
         QFile f(ini_);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[database]\npassword_prefix = V\n");

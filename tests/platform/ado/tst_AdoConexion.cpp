@@ -24,26 +24,27 @@ const QString kUsuario = QStringLiteral("ado_conexion");
 const QString kClave = QStringLiteral("Clave-de-prueba-1");
 constexpr int kProviderError = -2147467259;
 
-QString UsuarioActual(Connection &cn)
-{
+QString UsuarioActual(Connection &cn) {
     Recordset rs;
     if (!rs.Open(QStringLiteral("SELECT current_user"), cn))
         return QStringLiteral("<query failed>");
     return rs.Fields(0).toString();
 }
 
-QString Volcado(const Errors &errors)
-{
+QString Volcado(const Errors &errors) {
     QStringList lines;
     for (int i = 0; i < errors.Count(); ++i) {
         const Error &e = errors.Item(i);
-        lines << QStringLiteral("[%1] native %2 number %3: %4").arg(e.SQLState).arg(e.NativeError).arg(e.Number).arg(e.Description);
+        lines << QStringLiteral("[%1] native %2 number %3: %4")
+                     .arg(e.SQLState)
+                     .arg(e.NativeError)
+                     .arg(e.Number)
+                     .arg(e.Description);
     }
     return lines.join(u'\n');
 }
 
-QString SourceDir()
-{
+QString SourceDir() {
     const QString env = qEnvironmentVariable("VELTO_SOURCE_DIR");
     return env.isEmpty() ? QStringLiteral(VELTO_SOURCE_DIR_DEFAULT) : env;
 }
@@ -54,8 +55,7 @@ class TstAdoConexion : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QString error;
         QVERIFY2(CrearCuenta(kUsuario, kClave, &error), qPrintable(error));
         QVERIFY(tmp_.isValid());
@@ -75,14 +75,12 @@ private slots:
         QCOMPARE(::bind(socket_, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         if (socket_ >= 0)
             ::close(socket_);
     }
 
-    void openExecuteClose()
-    {
+    void openExecuteClose() {
         Connection cn;
         QVERIFY2(cn.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn.errors())));
         QVERIFY(cn.IsOpen());
@@ -102,7 +100,8 @@ private slots:
         QVERIFY(!cn.Execute(QStringLiteral("SELECT 1")));
         QCOMPARE(cn.errors().Count(), 1);
         QCOMPARE(cn.errors().Item(0).Number, -2146824584);
-        QCOMPARE(cn.errors().Item(0).Description, QStringLiteral("Operation is not allowed when the object is closed."));
+        QCOMPARE(cn.errors().Item(0).Description,
+                 QStringLiteral("Operation is not allowed when the object is closed."));
         QVERIFY(!cn.BeginTrans());
         QVERIFY(!cn.RollbackTrans());
         cn.errors().Clear();
@@ -114,20 +113,17 @@ private slots:
         QCOMPARE(UsuarioActual(cn), kUsuario);
     }
 
-    void oracleProviderMapsOntoTheDataSource()
-    {
+    void oracleProviderMapsOntoTheDataSource() {
         Connection cn;
-        const QString s = QStringLiteral("Provider=MSDAORA.1;User ID=") + QuoteOleDbValue(kUsuario) +
-                          QStringLiteral(";Password=") + QuoteOleDbValue(kClave) +
-                          QStringLiteral(";Data Source=cualquiera;Extended Properties=") +
-                          QuoteOleDbValue(QStringLiteral("UID=") + kUsuario) +
-                          QStringLiteral(";Persist Security Info=False");
+        const QString s =
+            QStringLiteral("Provider=MSDAORA.1;User ID=") + QuoteOleDbValue(kUsuario) + QStringLiteral(";Password=") +
+            QuoteOleDbValue(kClave) + QStringLiteral(";Data Source=cualquiera;Extended Properties=") +
+            QuoteOleDbValue(QStringLiteral("UID=") + kUsuario) + QStringLiteral(";Persist Security Info=False");
         QVERIFY2(cn.Open(s), qPrintable(Volcado(cn.errors())));
         QCOMPARE(UsuarioActual(cn), kUsuario);
     }
 
-    void failedOpen_data()
-    {
+    void failedOpen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("native");
         QTest::addColumn<int>("number");
@@ -136,12 +132,15 @@ private slots:
 
         const QString where = QStringLiteral("Servername=");
         QTest::newRow("wrong password") << CadenaOdbc(kUsuario, QStringLiteral("mala")) << 1017 << kProviderError
-                                        << "08001" << "password authentication failed";
+                                        << "08001"
+                                        << "password authentication failed";
         QTest::newRow("unknown user") << CadenaOdbc(QStringLiteral("ado_nadie"), kClave) << 1017 << kProviderError
-                                      << "08001" << "password authentication failed";
+                                      << "08001"
+                                      << "password authentication failed";
         QTest::newRow("wrong password, oracle provider")
             << QStringLiteral("Provider=MSDAORA.1;User ID=%1;Password=mala;Data Source=x").arg(kUsuario) << 1017
-            << kProviderError << "08001" << "password authentication failed";
+            << kProviderError << "08001"
+            << "password authentication failed";
         QTest::newRow("empty password") << CadenaOdbc(kUsuario, QString()) << 1005 << kProviderError << "08001"
                                         << "no password supplied";
         QTest::newRow("no server: no socket")
@@ -153,13 +152,12 @@ private slots:
         QTest::newRow("unknown data source")
             << QStringLiteral("Provider=MSDASQL;;DSN=NoExiste;UID=u;PWD=p") << 0 << kProviderError << "IM002"
             << "Data source name not found";
-        QTest::newRow("unknown provider") << QStringLiteral("Provider=SQLOLEDB;Data Source=x;User ID=u") << 0
-                                          << -2146824582 << ""
-                                          << "Provider cannot be found. It may not be properly installed.";
+        QTest::newRow("unknown provider")
+            << QStringLiteral("Provider=SQLOLEDB;Data Source=x;User ID=u") << 0 << -2146824582 << ""
+            << "Provider cannot be found. It may not be properly installed.";
     }
 
-    void failedOpen()
-    {
+    void failedOpen() {
         QFETCH(QString, text);
         QFETCH(int, native);
         QFETCH(int, number);
@@ -179,8 +177,7 @@ private slots:
         QVERIFY(!e.Description.contains(kClave));
     }
 
-    void nextFailureReplacesTheList()
-    {
+    void nextFailureReplacesTheList() {
         Connection cn;
         QVERIFY(!cn.Open(QStringLiteral("Provider=Nada;x=y")));
         QCOMPARE(cn.errors().Item(0).Number, -2146824582);
@@ -191,22 +188,28 @@ private slots:
 
     // Accounts made with odd names and passwords log in with both providers, and a value can
     // only ever be the value of its own attribute.
-    void quotedValues_data()
-    {
+    void quotedValues_data() {
         QTest::addColumn<QString>("usuario");
         QTest::addColumn<QString>("clave");
-        QTest::newRow("semicolon, equals, braces") << "ado;u=s{x}" << "p;a=s}s{";
-        QTest::newRow("quotes") << "ado_o'hara\"q" << "it's \"quoted\"";
-        QTest::newRow("percent") << "ado_pct%41" << "x%41y%";
-        QTest::newRow("blanks around") << " ado blancos " << "  clave con blancos  ";
-        QTest::newRow("non-ASCII") << "ado_ñandú" << "contraseña-ÁÉÍÓÚ-ü";
-        QTest::newRow("attribute injection in the user") << "ado_x;Servername=/nada" << "clave";
-        QTest::newRow("attribute injection in the password") << "ado_inyeccion" << "x};DSN={NoExiste;UID=otro";
-        QTest::newRow("plain") << "ado_simple" << "VDEMOOMED";
+        QTest::newRow("semicolon, equals, braces") << "ado;u=s{x}"
+                                                   << "p;a=s}s{";
+        QTest::newRow("quotes") << "ado_o'hara\"q"
+                                << "it's \"quoted\"";
+        QTest::newRow("percent") << "ado_pct%41"
+                                 << "x%41y%";
+        QTest::newRow("blanks around") << " ado blancos "
+                                       << "  clave con blancos  ";
+        QTest::newRow("non-ASCII") << "ado_ñandú"
+                                   << "contraseña-ÁÉÍÓÚ-ü";
+        QTest::newRow("attribute injection in the user") << "ado_x;Servername=/nada"
+                                                         << "clave";
+        QTest::newRow("attribute injection in the password") << "ado_inyeccion"
+                                                             << "x};DSN={NoExiste;UID=otro";
+        QTest::newRow("plain") << "ado_simple"
+                               << "VDEMOOMED";
     }
 
-    void quotedValues()
-    {
+    void quotedValues() {
         QFETCH(QString, usuario);
         QFETCH(QString, clave);
         QString error;
@@ -233,8 +236,7 @@ private slots:
 
     // A server that is shutting down, or up but not yet open to sessions: Oracle's 1033. A
     // throwaway cluster of this test's own.
-    void serverNotAcceptingSessions()
-    {
+    void serverNotAcceptingSessions() {
         QTemporaryDir base(QStringLiteral("/tmp/ado-XXXXXX"));
         QVERIFY(base.isValid());
         QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -243,8 +245,9 @@ private slots:
         const QString dir = base.filePath(QStringLiteral("c"));
         const QString script = SourceDir() + QStringLiteral("/scripts/pg_cluster");
         QString out;
-        QVERIFY2(Ejecutar(QStringLiteral("bash"), {script, QStringLiteral("start"), QStringLiteral("--fresh"), dir}, &out),
-                 qPrintable(out));
+        QVERIFY2(
+            Ejecutar(QStringLiteral("bash"), {script, QStringLiteral("start"), QStringLiteral("--fresh"), dir}, &out),
+            qPrintable(out));
         struct Stop {
             QString script, dir;
             ~Stop() { Ejecutar(QStringLiteral("bash"), {script, QStringLiteral("stop"), dir}); }
@@ -253,16 +256,18 @@ private slots:
         QFile pgpass(dir + QStringLiteral("/pgpass"));
         QVERIFY(pgpass.open(QIODevice::ReadOnly));
         const QString clave = QString::fromUtf8(pgpass.readLine()).trimmed().section(u':', 4);
-        const QString cadena = CadenaOdbc(QStringLiteral("velto_admin"), clave,
-                                          QStringLiteral("Servername=") + QuoteOdbcValue(dir + QStringLiteral("/socket")));
+        const QString cadena =
+            CadenaOdbc(QStringLiteral("velto_admin"), clave,
+                       QStringLiteral("Servername=") + QuoteOdbcValue(dir + QStringLiteral("/socket")));
 
         // A session held open makes a smart shutdown wait, refusing new sessions meanwhile.
         auto held = std::make_unique<Connection>();
         QVERIFY2(held->Open(cadena), qPrintable(Volcado(held->errors())));
         QVERIFY(held->Execute(QStringLiteral("SELECT 1")));
         const QString pgctl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
-        QVERIFY2(ComoServidor(pgctl, {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-m"),
-                                      QStringLiteral("smart"), QStringLiteral("-W"), QStringLiteral("stop")},
+        QVERIFY2(ComoServidor(pgctl,
+                              {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-m"),
+                               QStringLiteral("smart"), QStringLiteral("-W"), QStringLiteral("stop")},
                               &out),
                  qPrintable(out));
         ExpectRefusal(cadena, QStringLiteral("shutting down"));
@@ -282,8 +287,7 @@ private slots:
     }
 
 private:
-    static void ExpectRefusal(const QString &cadena, const QString &words)
-    {
+    static void ExpectRefusal(const QString &cadena, const QString &words) {
         QElapsedTimer timer;
         timer.start();
         QString last;

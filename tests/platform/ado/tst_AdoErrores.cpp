@@ -15,18 +15,20 @@ namespace {
 const QString kUsuario = QStringLiteral("ado_errores");
 const QString kClave = QStringLiteral("Errores-2");
 
-QString Volcado(const Errors &errors)
-{
+QString Volcado(const Errors &errors) {
     QStringList lines;
     for (int i = 0; i < errors.Count(); ++i) {
         const Error &e = errors.Item(i);
-        lines << QStringLiteral("[%1] native %2 number %3: %4").arg(e.SQLState).arg(e.NativeError).arg(e.Number).arg(e.Description);
+        lines << QStringLiteral("[%1] native %2 number %3: %4")
+                     .arg(e.SQLState)
+                     .arg(e.NativeError)
+                     .arg(e.Number)
+                     .arg(e.Description);
     }
     return lines.join(u'\n');
 }
 
-long Contar(Connection &cn, const QString &sql)
-{
+long Contar(Connection &cn, const QString &sql) {
     Recordset rs;
     if (!rs.Open(sql, cn))
         return -1;
@@ -39,8 +41,7 @@ class TstAdoErrores : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QString error;
         QVERIFY2(CrearCuenta(kUsuario, kClave, &error), qPrintable(error));
         const Salida s = Admin(QStringLiteral(R"(
@@ -78,15 +79,13 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ad
                  qPrintable(Volcado(bloqueador_.errors())));
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         bloqueador_.Close();
         cn_.Close();
         Admin(QStringLiteral("DROP SCHEMA IF EXISTS ado_errores CASCADE;"));
     }
 
-    void oracleNumbers_data()
-    {
+    void oracleNumbers_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("asQuery"); // through a recordset rather than Execute
         QTest::addColumn<int>("native");
@@ -95,39 +94,46 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ad
 
         QTest::newRow("unique key") << "INSERT INTO ado_errores.unico VALUES (1)" << false << 1 << "23505"
                                     << "duplicate key";
-        QTest::newRow("row locked, NOWAIT") << "SELECT id FROM ado_errores.bloqueo FOR UPDATE NOWAIT" << true << 54
-                                            << "55P03" << "could not obtain lock";
-        QTest::newRow("unknown column") << "SELECT columna_que_no_hay FROM ado_errores.unico" << true << 904
-                                        << "42703" << "columna_que_no_hay";
+        QTest::newRow("row locked, NOWAIT")
+            << "SELECT id FROM ado_errores.bloqueo FOR UPDATE NOWAIT" << true << 54 << "55P03"
+            << "could not obtain lock";
+        QTest::newRow("unknown column") << "SELECT columna_que_no_hay FROM ado_errores.unico" << true << 904 << "42703"
+                                        << "columna_que_no_hay";
         QTest::newRow("unknown function") << "SELECT ado_errores.no_hay(1)" << true << 904 << "42883"
                                           << "does not exist";
-        QTest::newRow("NULL into NOT NULL") << "INSERT INTO ado_errores.columnas VALUES (1, 'a', NULL)" << false
-                                            << 1400 << "23502" << "null value";
-        QTest::newRow("number beyond precision") << "INSERT INTO ado_errores.columnas VALUES (1000, 'a', 1)" << false
-                                                 << 1438 << "22003" << "overflow";
+        QTest::newRow("NULL into NOT NULL")
+            << "INSERT INTO ado_errores.columnas VALUES (1, 'a', NULL)" << false << 1400 << "23502"
+            << "null value";
+        QTest::newRow("number beyond precision")
+            << "INSERT INTO ado_errores.columnas VALUES (1000, 'a', 1)" << false << 1438 << "22003"
+            << "overflow";
         QTest::newRow("text too long") << "INSERT INTO ado_errores.columnas VALUES (1, 'abcd', 1)" << false << 12899
-                                       << "22001" << "too long";
+                                       << "22001"
+                                       << "too long";
         QTest::newRow("child rows found") << "DELETE FROM ado_errores.padre WHERE id = 1" << false << 2292 << "23503"
                                           << "foreign key";
-        QTest::newRow("parent key not found") << "INSERT INTO ado_errores.hijo VALUES (2, 99)" << false << 2291
-                                              << "23503" << "foreign key";
+        QTest::newRow("parent key not found")
+            << "INSERT INTO ado_errores.hijo VALUES (2, 99)" << false << 2291 << "23503"
+            << "foreign key";
         QTest::newRow("no such table") << "SELECT * FROM ado_errores.no_hay" << true << 942 << "42P01"
                                        << "does not exist";
-        QTest::newRow("syntax") << "SELEC 1 FROM dual" << true << 900 << "42601" << "syntax error";
+        QTest::newRow("syntax") << "SELEC 1 FROM dual" << true << 900 << "42601"
+                                << "syntax error";
         QTest::newRow("no privilege") << "SELECT * FROM ado_errores.secreto" << true << 1031 << "42501"
                                       << "permission denied";
         QTest::newRow("raised by stored code") << "SELECT ado_errores.falla()" << true << 20113 << "P0001"
                                                << "ORA-20113: Módulo Horario fuera de servicio";
-        QTest::newRow("raised with a code of our own") << "SELECT ado_errores.falla_propia()" << true << 20121
-                                                       << "VE121" << "ORA-20121: vence en pocos días";
+        QTest::newRow("raised with a code of our own")
+            << "SELECT ado_errores.falla_propia()" << true << 20121 << "VE121"
+            << "ORA-20121: vence en pocos días";
         // Not in the table: the driver's own number stays.
         QTest::newRow("raised without a number first") << "SELECT ado_errores.sin_numero()" << true << 1 << "P0001"
                                                        << "algo salió mal";
-        QTest::newRow("division by zero") << "SELECT 1 / 0" << true << 1 << "22012" << "division by zero";
+        QTest::newRow("division by zero") << "SELECT 1 / 0" << true << 1 << "22012"
+                                          << "division by zero";
     }
 
-    void oracleNumbers()
-    {
+    void oracleNumbers() {
         QFETCH(QString, sql);
         QFETCH(bool, asQuery);
         QFETCH(int, native);
@@ -147,8 +153,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ad
         QCOMPARE(Contar(cn_, QStringLiteral("SELECT count(*) FROM ado_errores.unico")), 1L);
     }
 
-    void failureRollsBackOnlyItself()
-    {
+    void failureRollsBackOnlyItself() {
         Connection cn;
         QVERIFY2(cn.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn.errors())));
         QVERIFY(cn.Execute(QStringLiteral("INSERT INTO ado_errores.trabajo VALUES (1)")));
@@ -168,8 +173,7 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ad
         QCOMPARE(Contar(cn_, QStringLiteral("SELECT count(*) FROM ado_errores.trabajo")), 0L);
     }
 
-    void eachFailureReplacesTheList()
-    {
+    void eachFailureReplacesTheList() {
         QVERIFY(!cn_.Execute(QStringLiteral("INSERT INTO ado_errores.unico VALUES (1)")));
         QCOMPARE(cn_.errors().Item(0).NativeError, 1);
         // A success leaves the list as it was, like the Windows client's.

@@ -19,8 +19,7 @@ namespace {
 const QString kUsuario = QStringLiteral("ado_recordset");
 const QString kClave = QStringLiteral("Recordset-3");
 
-QString Volcado(const Errors &errors)
-{
+QString Volcado(const Errors &errors) {
     QStringList lines;
     for (int i = 0; i < errors.Count(); ++i)
         lines << errors.Item(i).SQLState + u' ' + errors.Item(i).Description;
@@ -33,8 +32,7 @@ class TstAdoRecordset : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QString error;
         QVERIFY2(CrearCuenta(kUsuario, kClave, &error), qPrintable(error));
         const Salida s = Admin(QStringLiteral(R"(
@@ -54,14 +52,12 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
         QVERIFY2(cn_.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn_.errors())));
     }
 
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         cn_.Close();
         Admin(QStringLiteral("DROP SCHEMA IF EXISTS ado_recordset CASCADE;"));
     }
 
-    void typedValues_data()
-    {
+    void typedValues_data() {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QVariant>("expected");
 
@@ -73,17 +69,19 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
         QTest::newRow("numeric, whole value") << "17::numeric" << QVariant(qlonglong(17));
         QTest::newRow("numeric with scale") << "3.00::numeric(10, 2)" << QVariant(3.0);
         QTest::newRow("numeric, fraction") << "2.5::numeric" << QVariant(2.5);
-        QTest::newRow("numeric beyond 64 bits") << "123456789012345678901234::numeric" << QVariant(1.2345678901234568e23);
+        QTest::newRow("numeric beyond 64 bits")
+            << "123456789012345678901234::numeric" << QVariant(1.2345678901234568e23);
         QTest::newRow("double") << "0.1::double precision" << QVariant(0.1);
         QTest::newRow("real") << "1.5::real" << QVariant(1.5);
-        QTest::newRow("text, non-ASCII") << "'Año ñandú, acción'::text" << QVariant(QStringLiteral("Año ñandú, acción"));
+        QTest::newRow("text, non-ASCII") << "'Año ñandú, acción'::text"
+                                         << QVariant(QStringLiteral("Año ñandú, acción"));
         QTest::newRow("varchar") << "'abc'::varchar(10)" << QVariant(QStringLiteral("abc"));
         QTest::newRow("char keeps its padding") << "'ab'::char(4)" << QVariant(QStringLiteral("ab  "));
         QTest::newRow("empty text") << "''::text" << QVariant(QStringLiteral(""));
         QTest::newRow("boolean") << "true" << QVariant(true);
         QTest::newRow("date") << "DATE '2024-02-29'" << QVariant(QDate(2024, 2, 29));
-        QTest::newRow("timestamp")
-            << "TIMESTAMP '2023-12-31 23:59:58.125'" << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 125)));
+        QTest::newRow("timestamp") << "TIMESTAMP '2023-12-31 23:59:58.125'"
+                                   << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58, 125)));
         QTest::newRow("timestamp, no fraction")
             << "TIMESTAMP(0) '2023-12-31 23:59:58'" << QVariant(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58)));
         QTest::newRow("time") << "TIME '08:30:15'" << QVariant(QTime(8, 30, 15));
@@ -92,8 +90,7 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
         QTest::newRow("NULL date") << "NULL::date" << QVariant();
     }
 
-    void typedValues()
-    {
+    void typedValues() {
         QFETCH(QString, expression);
         QFETCH(QVariant, expected);
         Recordset rs;
@@ -109,12 +106,12 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
         QCOMPARE(rs.Fields(QStringLiteral("VALOR")), v);
     }
 
-    void numericColumns()
-    {
+    void numericColumns() {
         Recordset rs;
-        QVERIFY2(rs.Open(QStringLiteral("SELECT entero, con_escala, sin_escala FROM ado_recordset.numeros ORDER BY 1 DESC"),
-                         cn_),
-                 qPrintable(Volcado(cn_.errors())));
+        QVERIFY2(
+            rs.Open(QStringLiteral("SELECT entero, con_escala, sin_escala FROM ado_recordset.numeros ORDER BY 1 DESC"),
+                    cn_),
+            qPrintable(Volcado(cn_.errors())));
         QCOMPARE(rs.RecordCount(), 2L);
         QCOMPARE(rs.Fields(0), QVariant(qlonglong(42)));
         QCOMPARE(rs.Fields(1), QVariant(3.0));
@@ -126,8 +123,7 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
     }
 
     // Columns read from tables (the driver describes those apart from expressions).
-    void dateColumns()
-    {
+    void dateColumns() {
         Recordset rs;
         QVERIFY2(rs.Open(QStringLiteral("SELECT d, ts, tsf, tm, tz IS NOT NULL FROM ado_recordset.fechas"), cn_),
                  qPrintable(Volcado(cn_.errors())));
@@ -143,10 +139,9 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
 
     // Reading a table's rows asks the server nothing but the statement itself: no catalogue
     // query to describe the columns, whose cost would come with every new connection.
-    void noCatalogueQueries()
-    {
-        const QString log = QFileInfo(qEnvironmentVariable("PGPASSFILE")).absolutePath() +
-                            QStringLiteral("/log/postgresql.log");
+    void noCatalogueQueries() {
+        const QString log =
+            QFileInfo(qEnvironmentVariable("PGPASSFILE")).absolutePath() + QStringLiteral("/log/postgresql.log");
         QFile f(log);
         if (!f.open(QIODevice::ReadOnly))
             QSKIP("the server log of the private cluster is not readable here");
@@ -191,16 +186,16 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QVERIFY2(seen.filter(QStringLiteral("pg_class")).isEmpty(), qPrintable(seen.join(u'\n')));
     }
 
-    void rowsAndMoves()
-    {
+    void rowsAndMoves() {
         Recordset rs;
         QVERIFY(rs.Open(QStringLiteral("SELECT n AS Numero, 'fila ' || n AS \"Texto\" FROM generate_series(1, 5) n "
                                        "ORDER BY n"),
                         cn_));
         QCOMPARE(rs.RecordCount(), 5L);
         QCOMPARE(rs.FieldCount(), 2);
-        QCOMPARE(rs.Source(), QStringLiteral("SELECT n AS Numero, 'fila ' || n AS \"Texto\" FROM generate_series(1, 5) n "
-                                             "ORDER BY n"));
+        QCOMPARE(rs.Source(),
+                 QStringLiteral("SELECT n AS Numero, 'fila ' || n AS \"Texto\" FROM generate_series(1, 5) n "
+                                "ORDER BY n"));
         QList<qlonglong> seen;
         while (!rs.Eof()) {
             seen << rs.Fields(QStringLiteral("numero")).toLongLong();
@@ -217,8 +212,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QVERIFY_THROWS_EXCEPTION(ClientError, rs.Fields(QStringLiteral("no_hay")));
     }
 
-    void emptyResult()
-    {
+    void emptyResult() {
         Recordset rs;
         QVERIFY(rs.Open(QStringLiteral("SELECT 1 AS x FROM ado_recordset.numeros WHERE 1 = 0"), cn_));
         QVERIFY(rs.IsOpen());
@@ -230,8 +224,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QVERIFY_THROWS_EXCEPTION(ClientError, rs.Fields(QStringLiteral("x")));
     }
 
-    void unopenedRecordsetRefusesEverything()
-    {
+    void unopenedRecordsetRefusesEverything() {
         Recordset never;
         QVERIFY(!never.IsOpen());
         QVERIFY_THROWS_EXCEPTION(ClientError, never.RecordCount());
@@ -262,8 +255,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
 
     // Each value through a marker whose type the statement fixes: PostgreSQL, unlike Oracle,
     // gives a bare "SELECT ?" no type of its own.
-    void boundValues_data()
-    {
+    void boundValues_data() {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QVariant>("expected");
@@ -272,8 +264,8 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QTest::newRow("text, non-ASCII") << QVariant(QStringLiteral("Contraseña ñÑáü")) << "varchar"
                                          << QVariant(QStringLiteral("Contraseña ñÑáü"));
         QTest::newRow("text that looks like SQL") << QVariant(hostile) << "text" << QVariant(hostile);
-        QTest::newRow("text with markers") << QVariant(QStringLiteral("¿? $1 :x")) << "text"
-                                           << QVariant(QStringLiteral("¿? $1 :x"));
+        QTest::newRow("text with markers")
+            << QVariant(QStringLiteral("¿? $1 :x")) << "text" << QVariant(QStringLiteral("¿? $1 :x"));
         QTest::newRow("empty text") << QVariant(QStringLiteral("")) << "text" << QVariant(QStringLiteral(""));
         QTest::newRow("int") << QVariant(1234) << "integer" << QVariant(qlonglong(1234));
         QTest::newRow("64-bit") << QVariant(qlonglong(-9000000000LL)) << "bigint" << QVariant(qlonglong(-9000000000LL));
@@ -287,8 +279,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QTest::newRow("NULL number") << QVariant() << "integer" << QVariant();
     }
 
-    void boundValues()
-    {
+    void boundValues() {
         QFETCH(QVariant, value);
         QFETCH(QString, type);
         QFETCH(QVariant, expected);
@@ -304,8 +295,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         }
     }
 
-    void boundValuesInStatements()
-    {
+    void boundValuesInStatements() {
         // Texts stored and read back whole: non-ASCII, beyond the plane of 16-bit characters,
         // and longer than one piece of a read.
         const QString corto = QStringLiteral("Ñoño, pingüino, acción 😀");
@@ -336,8 +326,7 @@ GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
         QCOMPARE(after.Fields(0).toLongLong(), 0LL);
     }
 
-    void closingDiscardsWork()
-    {
+    void closingDiscardsWork() {
         {
             Connection cn;
             QVERIFY2(cn.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn.errors())));
