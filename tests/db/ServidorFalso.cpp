@@ -96,9 +96,9 @@ void ServidorFalso::Atender()
         const int cliente = accept(fd_, nullptr, nullptr);
         if (cliente < 0)
             continue;
+        ++atendidos_; // before the answer: the client may check the count as soon as it has it
         Contestar(cliente);
         close(cliente);
-        ++atendidos_;
     }
 }
 
