@@ -1,12 +1,23 @@
 #pragma once
 // The main window: the artwork, the eleven module tiles, the three web links and the status bar.
+//
+// Controls, by object name: "PicFondo" (the background; every other control but the status bar
+// lies inside it), "Img", "Lbl_MODULOS", "lblURLs", the tile overlays "ImgBIE" ... "ImgTES" over
+// their hot spots "lblBIE" ... "lblTES", the link overlays "ImgURLVELTO", "ImgURLZURPA",
+// "ImgURLNOLFE" over "lblURLVELTO", "lblURLZURPA", "lblURLNOLFE", and "StatusBar1" with its
+// panels "Panel1" ... "Panel6". Overlays carry the picture they show in the property "recurso".
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QStatusBar;
 class QLabel;
+class FondoInicio;
+class ZonaSensible;
+class ImagenSuperpuesta;
+struct FilaModulo;
 
 class FrmInicio : public QWidget {
     Q_OBJECT
@@ -14,13 +25,27 @@ public:
     static FrmInicio &Instancia();
 
     bool mostrar_salir = false;
-    bool perPRE = false, perCTA = false, perTES = false, perBIE = false, perCAS = false, perCTR = false,
-         perEST = false, perING = false, perPER = false, perINV = false, perCRE = false;
+    bool perPRE = false, perCTA = false, perTES = false, perBIE = false, perCAS = false, perCTR = false, perEST = false,
+         perING = false, perPER = false, perINV = false, perCRE = false;
 
     // Shows the window without blocking; the first show loads it.
     void Mostrar();
-    // Loads the exit message (catalogue code 58) into the session state.
+    // Loads the exit message (catalogue code 58) into the session state; when it cannot be
+    // read the failure is reported and the program ends.
     void Get_Mensaje_Salir();
+
+    // Reads the systems of gsUsuario and prepares their tiles. False only when the user has no
+    // system at all (message 125 shown); a read that fails has been reported and leaves the
+    // window without tiles.
+    bool CargarSistemasUsuario();
+    // Asks whether usuario may use sistema and prepares that module's flag and tile.
+    void HabilitarSistema(const QString &usuario, const QString &sistema);
+    // Gives the module named sistema (exact text) its flag and tile: permitted, the highlighted
+    // picture kept hidden; not permitted, the greyed picture shown. An unknown name changes nothing.
+    void PrepararModulo(const QString &sistema, bool permitido);
+    // Shows the tile overlay of the module with this code and hides every other overlay, the
+    // links' included; "" hides them all. Flags and pictures are left as they are.
+    void ResaltarModulo(const QString &codigo);
 
     // Status bar panels, numbered 1..6.
     void EscribirPanel(int panel, const QString &texto);
@@ -29,14 +54,51 @@ public:
 
 protected:
     FrmInicio();
+    bool event(QEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
 
 private:
+    struct Modulo {
+        const FilaModulo *fila = nullptr;
+        ImagenSuperpuesta *imagen = nullptr;
+        ZonaSensible *etiqueta = nullptr;
+    };
+    struct Enlace {
+        ImagenSuperpuesta *imagen = nullptr;
+        ZonaSensible *etiqueta = nullptr;
+        QString dibujo;
+        QString (*direccion)() = nullptr;
+        bool ocultarTrasClic = false;
+    };
+
+    void CrearControles();
+    void CrearBarraEstado();
+    void OrdenarControles();
     void Cargar();
+    void PrimeraActivacion();
+
+    void MovimientoSobreModulo(const Modulo &modulo) noexcept;
+    void MovimientoSobreZona() noexcept;
+    void MovimientoSobreEnlace(const Enlace &enlace) noexcept;
+    void ClicEnEnlace(const Enlace &enlace) noexcept;
 
     bool cargado_ = false;
+    bool activando_ = false;
+    FondoInicio *fondo_ = nullptr;
+    QLabel *img_ = nullptr;
+    ZonaSensible *areaModulos_ = nullptr;
+    ZonaSensible *areaEnlaces_ = nullptr;
+    std::array<Modulo, 11> modulos_{};
+    std::array<Enlace, 3> enlaces_{};
     QStatusBar *barra_ = nullptr;
     std::array<QLabel *, 6> paneles_{};
 };
 
 // Centres a window on the screen, unless it is maximised.
 void CentrarFormulario(QWidget &ventana);
+
+// Opens a web address in the user's browser; what the browser then does is not looked at.
+void AbrirDireccionWeb(const QString &direccion);
+// Test seam: while set, addresses are handed to it instead of the browser; empty restores.
+void FijarAperturaDireccionEnTests(std::function<void(const QString &)> apertura);

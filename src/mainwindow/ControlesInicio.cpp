@@ -1,0 +1,146 @@
+#include "mainwindow/ControlesInicio.h"
+
+#include <QHash>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+QPixmap DibujoSvg(const QString &recurso, qreal ratio) {
+    if (recurso.isEmpty())
+        return {};
+    // The same pictures are asked for again on every hover: render each once per ratio.
+    static QHash<QString, QPixmap> cache;
+    const QString clave = recurso + QLatin1Char('@') + QString::number(ratio);
+    const auto hallado = cache.constFind(clave);
+    if (hallado != cache.constEnd())
+        return *hallado;
+
+    QSvgRenderer svg(recurso);
+    QPixmap dibujo;
+    if (svg.isValid() && !svg.defaultSize().isEmpty()) {
+        const QSize natural = svg.defaultSize();
+        QImage imagen(static_cast<int>(std::ceil(natural.width() * ratio)),
+                      static_cast<int>(std::ceil(natural.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::transparent);
+        {
+            QPainter pintor(&imagen);
+            pintor.setRenderHint(QPainter::Antialiasing);
+            svg.render(&pintor);
+        }
+        imagen.setDevicePixelRatio(ratio);
+        dibujo = QPixmap::fromImage(imagen);
+    }
+    cache.insert(clave, dibujo);
+    return dibujo;
+}
+
+void PintarFondoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &area) {
+    if (dibujo.isNull())
+        return;
+    const qreal ratio = dibujo.devicePixelRatio();
+    const int ancho = static_cast<int>(dibujo.width() / ratio);
+    const int alto = static_cast<int>(dibujo.height() / ratio);
+    pintor.drawPixmap(0, 0, dibujo);
+    // Wherever the area reaches past the picture, its last column and row are drawn out.
+    const int px = dibujo.width() - 1;
+    const int py = dibujo.height() - 1;
+    if (area.right() >= ancho)
+        pintor.drawPixmap(QRect(ancho, 0, area.right() - ancho + 1, alto), dibujo, QRect(px, 0, 1, dibujo.height()));
+    if (area.bottom() >= alto) {
+        pintor.drawPixmap(QRect(0, alto, ancho, area.bottom() - alto + 1), dibujo, QRect(0, py, dibujo.width(), 1));
+        if (area.right() >= ancho)
+            pintor.drawPixmap(QRect(ancho, alto, area.right() - ancho + 1, area.bottom() - alto + 1), dibujo,
+                              QRect(px, py, 1, 1));
+    }
+}
+
+// ---- FondoInicio ------------------------------------------------------------------------------
+
+FondoInicio::FondoInicio(const QString &nombre, const QString &recurso, QWidget *padre)
+    : QWidget(padre), recurso_(recurso) {
+    setObjectName(nombre);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void FondoInicio::paintEvent(QPaintEvent *) {
+    const qreal ratio = devicePixelRatioF();
+    if (dibujo_.isNull() || !qFuzzyCompare(dibujo_.devicePixelRatio(), ratio))
+        dibujo_ = DibujoSvg(recurso_, ratio);
+    QPainter pintor(this);
+    if (dibujo_.isNull()) {
+        pintor.fillRect(rect(), palette().window());
+        return;
+    }
+    PintarFondoExtendido(pintor, dibujo_, rect());
+}
+
+void FondoInicio::mouseMoveEvent(QMouseEvent *evento) {
+    evento->accept();
+    if (alMover)
+        alMover();
+}
+
+// ---- ZonaSensible -----------------------------------------------------------------------------
+
+ZonaSensible::ZonaSensible(const QString &nombre, QWidget *padre) : QWidget(padre) {
+    setObjectName(nombre);
+    // Moves without a button pressed reach only widgets that track the mouse.
+    setMouseTracking(true);
+}
+
+void ZonaSensible::mouseMoveEvent(QMouseEvent *evento) {
+    evento->accept();
+    if (alMover)
+        alMover();
+}
+
+// ---- ImagenSuperpuesta ------------------------------------------------------------------------
+
+ImagenSuperpuesta::ImagenSuperpuesta(const QString &nombre, QWidget *padre) : QWidget(padre) {
+    setObjectName(nombre);
+    hide();
+}
+
+void ImagenSuperpuesta::FijarImagen(const QString &recurso) {
+    if (recurso == recurso_)
+        return;
+    recurso_ = recurso;
+    dibujo_ = QPixmap();
+    update();
+}
+
+void ImagenSuperpuesta::paintEvent(QPaintEvent *) {
+    if (recurso_.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (dibujo_.isNull() || !qFuzzyCompare(dibujo_.devicePixelRatio(), ratio))
+        dibujo_ = DibujoSvg(recurso_, ratio);
+    QPainter pintor(this);
+    pintor.drawPixmap(0, 0, dibujo_);
+}
+
+void ImagenSuperpuesta::mousePressEvent(QMouseEvent *evento) {
+    evento->accept();
+    if (evento->button() == Qt::LeftButton)
+        presionada_ = true;
+}
+
+void ImagenSuperpuesta::mouseMoveEvent(QMouseEvent *evento) {
+    // Kept here, also while a button is held: passed on, the background would clear the
+    // highlight under the pressed image.
+    evento->accept();
+}
+
+void ImagenSuperpuesta::mouseReleaseEvent(QMouseEvent *evento) {
+    evento->accept();
+    if (evento->button() != Qt::LeftButton)
+        return;
+    const bool clic = presionada_ && rect().contains(evento->position().toPoint());
+    presionada_ = false;
+    if (clic && alHacerClic)
+        alHacerClic();
+}
