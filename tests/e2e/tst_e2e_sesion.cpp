@@ -1,0 +1,328 @@
+// A whole session with the real launcher, as a user lives it: the login window pre-filled with
+// the account named like the OS user, a wrong password, a user the applications refuse, the
+// good login with the main window dressed and its tiles ready, then the exit question answered
+// No and Yes, the regional settings coming back to the user's own.
+//
+// The steps run in order on one launcher; each needs the one before.
+
+#include "e2e/EsperasE2E.h"
+#include "e2e/VeltoReal.h"
+#include "platform/os/RegionalProfile.h"
+#include "support/ServidorPrueba.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+
+using namespace e2e;
+
+namespace {
+
+constexpr auto kClaveTipeada = "prueba";
+
+// The user's own regional values before the launcher runs: all unlike the program's, one a
+// blank thousands separator, which must come back as one blank.
+struct ItemRegional {
+    int item;
+    const char *propio;
+    const char *delPrograma;
+};
+constexpr std::array<ItemRegional, 7> kRegional{{
+    {os::LOCALE_SSHORTDATE, "yyyy-MM-dd", "dd/MM/yyyy"},
+    {os::LOCALE_SCURRENCY, "EUR", "$"},
+    {os::LOCALE_SDATE, "-", "/"},
+    {os::LOCALE_SDECIMAL, ",", "."},
+    {os::LOCALE_STHOUSAND, " ", ","},
+    {os::LOCALE_SMONTHOUSANDSEP, ".", ","},
+    {os::LOCALE_SMONDECIMALSEP, ",", "."},
+}};
+
+QString Regional(int item)
+{
+    return QString::fromStdString(os::LocaleValue(item));
+}
+
+// The tiles of the demo user's modules, which the test account copies.
+const QStringList kPermitidos{"PRE", "ING", "CTA", "PER", "CAS", "TES"};
+const QStringList kGrises{"CRE"};
+const QStringList kSinAsignar{"BIE", "EST", "INV", "CTR"};
+
+} // namespace
+
+class TstE2eSesion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void ventanaDeIngreso();
+    void claveEquivocada();
+    void usuarioRechazado();
+    void ingresoValido();
+    void preguntaDeSalida();
+
+private:
+    void RequiereLanzador();
+    const Ventana *Login() { return velto_->ultimo().Buscar(QStringLiteral("frmLogin")); }
+    // Answers the program's message box with this title and text by Enter (its default button),
+    // then waits for the login window to be active again with the password box empty and focused.
+    void AceptarYVolverAlLogin(const QString &titulo, const QString &texto);
+
+    QString usuario_; // the OS user upper-cased: the test account
+    bool cuentaCreada_ = false;
+    std::unique_ptr<Velto> velto_;
+    QString capturaLogin_;
+    QString capturaPrincipal_;
+};
+
+void TstE2eSesion::initTestCase()
+{
+    usuario_ = UsuarioSistema().toUpper();
+    QVERIFY(!usuario_.isEmpty());
+    if (QStringList{"DEMO", "COMPLETO", "SINMODULOS", "INVITADO"}.contains(usuario_))
+        QSKIP("the OS user shares its name with a demo user");
+    // An account named like the OS user, with the modules of the demo user.
+    QVERIFY(prueba::CrearUsuario(usuario_, QString::fromLatin1(kClaveTipeada).toUpper()));
+    cuentaCreada_ = true;
+    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
+DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
+DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
+DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
+INSERT INTO owner_velto.usuarios (usuario) VALUES (:'u');
+INSERT INTO owner_velto.usuario_menu (usuario, sistema, menu)
+     SELECT :'u', sistema, menu FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';
+INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
+     SELECT :'u', sistema, tarea, vigente FROM owner_velto.usuario_tareas WHERE usuario = 'DEMO';
+)SQL"),
+                                                          {{QStringLiteral("u"), usuario_}});
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    for (const ItemRegional &i : kRegional)
+        QVERIFY(os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, i.item, i.propio));
+
+    capturaLogin_ = QStringLiteral(E2E_CARPETA_BINARIA "/login.png");
+    capturaPrincipal_ = QStringLiteral(E2E_CARPETA_BINARIA "/main.png");
+    QFile::remove(capturaLogin_);
+    QFile::remove(capturaPrincipal_);
+
+    velto_ = std::make_unique<Velto>();
+    QVERIFY(velto_->Iniciar());
+}
+
+void TstE2eSesion::cleanupTestCase()
+{
+    if (velto_ && velto_->Corriendo())
+        qWarning().noquote() << "launcher still running; stderr:" << velto_->SalidaErrores();
+    velto_.reset();
+    if (cuentaCreada_) {
+        prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
+DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
+DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
+DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
+)SQL"),
+                                 {{QStringLiteral("u"), usuario_}});
+        prueba::BorrarUsuario(usuario_);
+    }
+}
+
+void TstE2eSesion::RequiereLanzador()
+{
+    if (!velto_ || !velto_->Corriendo())
+        QSKIP("the launcher is not running: an earlier step failed");
+}
+
+void TstE2eSesion::ventanaDeIngreso()
+{
+    RequiereLanzador();
+    // The account exists, so the user box starts with its name and the focus in the password box.
+    const bool listo = velto_->Esperar([&](const Estado &e) {
+        return LoginListo(e) && e.foco == QLatin1String("textPassword");
+    });
+    QVERIFY2(listo, qPrintable(Resumen(velto_->ultimo())));
+    const Ventana login = *Login();
+    QCOMPARE(TextoControl(&login, QStringLiteral("textLoginName")), usuario_);
+    QCOMPARE(TextoControl(&login, QStringLiteral("textPassword")), QString());
+
+    // The X server shows the caption with its leading blank, and finds the window by it.
+    QCOMPARE(NombreVentanaX(login.xid), QStringLiteral(" Inicio de sesión a VELTO"));
+    QVERIFY(BuscarVentanasX(QStringLiteral("^ Inicio de sesión a VELTO$")).contains(login.xid));
+    // The main window lies below it, still with its first caption.
+    const Ventana *principal = velto_->ultimo().Buscar(QStringLiteral("FrmInicio"));
+    QVERIFY(principal != nullptr);
+    QCOMPARE(NombreVentanaX(principal->xid), QStringLiteral("SOFTWARE VELTO"));
+
+    QVERIFY(Captura(capturaLogin_));
+}
+
+void TstE2eSesion::AceptarYVolverAlLogin(const QString &titulo, const QString &texto)
+{
+    QVERIFY2(velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }),
+             qPrintable(Resumen(velto_->ultimo())));
+    const Ventana caja = *CajaVisible(velto_->ultimo(), titulo);
+    QCOMPARE(caja.nombre, QStringLiteral("frmMsgBox"));
+    QCOMPARE(TextoCaja(caja), texto);
+    QVERIFY(Enfocar(caja));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+    const bool vuelto = velto_->Esperar([](const Estado &e) {
+        const Ventana *login = e.Buscar(QStringLiteral("frmLogin"));
+        return LoginListo(e) && e.foco == QLatin1String("textPassword") &&
+               TextoControl(login, QStringLiteral("textPassword")).isEmpty();
+    });
+    QVERIFY2(vuelto, qPrintable(Resumen(velto_->ultimo())));
+}
+
+void TstE2eSesion::claveEquivocada()
+{
+    RequiereLanzador();
+    QVERIFY(velto_->Esperar(LoginListo));
+    QVERIFY(Enfocar(*Login()));
+    QVERIFY(Escribir(QStringLiteral("equivocada")));
+    // What is typed shows as one asterisk per character.
+    QVERIFY(velto_->Esperar([](const Estado &e) {
+        return TextoControl(e.Buscar(QStringLiteral("frmLogin")), QStringLiteral("textPassword")) ==
+               QStringLiteral("**********");
+    }));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+    AceptarYVolverAlLogin(QStringLiteral("Error al Conectarse a la Base"),
+                          QStringLiteral("El Nombre/Contraseña son Incorrectos"));
+    QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), usuario_);
+}
+
+void TstE2eSesion::usuarioRechazado()
+{
+    RequiereLanzador();
+    QVERIFY(Enfocar(*Login()));
+    // Back to the user box, whose text is selected on entry and so replaced by what is typed.
+    QVERIFY(Tecla(QStringLiteral("shift+Tab")));
+    QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }));
+    QVERIFY(Escribir(QStringLiteral("invitado")));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+    QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textPassword"); }));
+    QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), QStringLiteral("INVITADO"));
+    QVERIFY(Escribir(QStringLiteral("invitado")));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+    AceptarYVolverAlLogin(QStringLiteral("Error"), QStringLiteral("No es un usuario válido para usar aplicaciones"));
+    QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), QStringLiteral("INVITADO"));
+}
+
+void TstE2eSesion::ingresoValido()
+{
+    RequiereLanzador();
+    const int conexionesAntes = velto_->Leer().conexiones;
+    QVERIFY(Enfocar(*Login()));
+    QVERIFY(Tecla(QStringLiteral("shift+Tab")));
+    QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }));
+    QVERIFY(Escribir(usuario_.toLower()));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+    QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textPassword"); }));
+    QVERIFY(Escribir(QString::fromLatin1(kClaveTipeada)));
+    QVERIFY(Tecla(QStringLiteral("Return")));
+
+    QVERIFY2(ActivarPrincipal(*velto_), qPrintable(Resumen(velto_->ultimo())));
+    QVERIFY2(velto_->Esperar(PrincipalListo), qPrintable(Resumen(velto_->ultimo())));
+    const Estado estado = velto_->ultimo();
+    const Ventana principal = *estado.Buscar(QStringLiteral("FrmInicio"));
+
+    const std::optional<QString> municipio = prueba::LeerParametro(QStringLiteral("CAS"), QStringLiteral("MUNICIPALIDAD"));
+    QVERIFY(municipio.has_value());
+    QCOMPARE(*municipio, QStringLiteral("Municipalidad de San Telmo del Valle"));
+    QCOMPARE(NombreVentanaX(principal.xid), *municipio);
+
+    const prueba::ResultadoSql hoy = prueba::EjecutarSqlAdmin(QStringLiteral("SELECT to_char(localtimestamp, 'DD/MM/YYYY');"));
+    QVERIFY2(hoy.ok, qPrintable(hoy.error));
+    QCOMPARE(TextoControl(&principal, QStringLiteral("Panel1")), QStringLiteral("Seleccione el sistema a usar"));
+    QCOMPARE(TextoControl(&principal, QStringLiteral("Panel2")), QStringLiteral("V.7.0.1"));
+    QCOMPARE(TextoControl(&principal, QStringLiteral("Panel3")), usuario_);
+    QCOMPARE(TextoControl(&principal, QStringLiteral("Panel4")), hoy.Filas().value(0));
+
+    // Greyed tiles are shown at once; permitted ones wait, highlighted, for the mouse.
+    for (const QString &codigo : kPermitidos) {
+        const Control *img = principal.Buscar(QStringLiteral("Img") + codigo);
+        QVERIFY2(img != nullptr, qPrintable(codigo));
+        QVERIFY2(!img->visible, qPrintable(codigo));
+        QCOMPARE(img->recurso, QStringLiteral(":/velto/modulos/%1.svg").arg(codigo));
+    }
+    for (const QString &codigo : kGrises) {
+        const Control *img = principal.Buscar(QStringLiteral("Img") + codigo);
+        QVERIFY2(img != nullptr && img->visible, qPrintable(codigo));
+        QCOMPARE(img->recurso, QStringLiteral(":/velto/modulos/%1_gris.svg").arg(codigo));
+    }
+    for (const QString &codigo : kSinAsignar) {
+        const Control *img = principal.Buscar(QStringLiteral("Img") + codigo);
+        QVERIFY2(img != nullptr && !img->visible && img->recurso.isEmpty(), qPrintable(codigo));
+    }
+
+    // One connection for the attempt; it is closed once the tiles are ready.
+    QCOMPARE(estado.conexiones, conexionesAntes + 1);
+    const auto sesionesAbiertas = [this] {
+        const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = :'u';"), {{QStringLiteral("u"), usuario_}});
+        return r.ok ? r.Filas().value(0).toInt() : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesAbiertas(), 0, 10000);
+
+    // The program's regional values are in force while it runs.
+    for (const ItemRegional &i : kRegional)
+        QCOMPARE(Regional(i.item), QString::fromUtf8(i.delPrograma));
+
+    QVERIFY(Captura(capturaPrincipal_));
+    // On screen: the greyed tile drawn over the background, an unassigned tile left as drawn in
+    // it (the login window covers neither row).
+    const QImage antes(capturaLogin_), despues(capturaPrincipal_);
+    QVERIFY(!antes.isNull() && !despues.isNull());
+    const Control *cre = principal.Buscar(QStringLiteral("ImgCRE"));
+    const Control *bie = principal.Buscar(QStringLiteral("ImgBIE"));
+    QVERIFY(antes.copy(cre->rect) != despues.copy(cre->rect));
+    QVERIFY(antes.copy(bie->rect) == despues.copy(bie->rect));
+}
+
+void TstE2eSesion::preguntaDeSalida()
+{
+    RequiereLanzador();
+    const prueba::ResultadoSql fila = prueba::EjecutarSqlAdmin(
+        QStringLiteral("SELECT titulo || '|' || mensaje FROM owner_velto.errores_vb WHERE codigo_error = 58;"));
+    QVERIFY2(fila.ok, qPrintable(fila.error));
+    const QString titulo = fila.Filas().value(0).section(QLatin1Char('|'), 0, 0);
+    const QString pregunta = fila.Filas().value(0).section(QLatin1Char('|'), 1);
+    QVERIFY(!titulo.isEmpty());
+
+    const auto preguntar = [&]() -> std::optional<Ventana> {
+        const Ventana *principal = velto_->Leer().Buscar(QStringLiteral("FrmInicio"));
+        if (principal == nullptr || !PedirCierre(*principal))
+            return std::nullopt;
+        if (!velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }))
+            return std::nullopt;
+        return *CajaVisible(velto_->ultimo(), titulo);
+    };
+
+    // No: the window stays as it was, and so do the program's regional values.
+    std::optional<Ventana> caja = preguntar();
+    QVERIFY2(caja.has_value(), qPrintable(Resumen(velto_->ultimo())));
+    QCOMPARE(caja->clase, QStringLiteral("QMessageBox"));
+    QCOMPARE(TextoCaja(*caja), pregunta);
+    QList<Control> botones = caja->Botones();
+    QCOMPARE(botones.size(), 2); // Yes, No
+    QVERIFY(Clic(botones.at(1).Centro()));
+    QVERIFY(velto_->Esperar([](const Estado &e) { return !HayCaja(e) && e.Buscar(QStringLiteral("FrmInicio")); }));
+    QVERIFY(velto_->Corriendo());
+    QCOMPARE(TextoControl(velto_->ultimo().Buscar(QStringLiteral("FrmInicio")), QStringLiteral("Panel3")), usuario_);
+    for (const ItemRegional &i : kRegional)
+        QCOMPARE(Regional(i.item), QString::fromUtf8(i.delPrograma));
+
+    // Yes: the user's own values come back and the program ends.
+    caja = preguntar();
+    QVERIFY2(caja.has_value(), qPrintable(Resumen(velto_->ultimo())));
+    botones = caja->Botones();
+    QCOMPARE(botones.size(), 2);
+    QVERIFY(Clic(botones.at(0).Centro()));
+    const std::optional<int> fin = velto_->EsperarFin();
+    QVERIFY2(fin.has_value(), qPrintable(Resumen(velto_->ultimo())));
+    QCOMPARE(*fin, 0);
+    for (const ItemRegional &i : kRegional)
+        QCOMPARE(Regional(i.item), QString::fromUtf8(i.propio));
+}
+
+QTEST_GUILESS_MAIN(TstE2eSesion)
+#include "tst_e2e_sesion.moc"
