@@ -81,8 +81,16 @@ private slots:
         } v;
         auto *timer = new QTimer(this);
         timer->setInterval(10);
+        QStringList inesperadas;
         connect(timer, &QTimer::timeout, this, [&] {
-            if (QApplication::activeModalWidget() != &login || !login.isVisible())
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal != &login) {
+                // Some other window (a connection message, say) would block the start-up.
+                inesperadas.append(modal->objectName());
+                modal->close();
+                return;
+            }
+            if (modal != &login || !login.isVisible())
                 return;
             timer->stop();
             v.ejecutado = true;
@@ -111,6 +119,7 @@ private slots:
 
         PuntoDeEntrada();
 
+        QCOMPARE(inesperadas, QStringList{});
         QVERIFY(v.ejecutado);
         QVERIFY(v.principalVisible);
         QVERIFY(!v.barraVisible);

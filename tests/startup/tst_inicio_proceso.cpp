@@ -106,9 +106,12 @@ public:
         QElapsedTimer reloj;
         reloj.start();
         while (reloj.elapsed() < ms) {
-            for (const QString &l : Lineas(ventanas_))
+            for (const QString &l : Lineas(ventanas_)) {
                 if (l.startsWith(QStringLiteral("frmLogin\t")))
                     return true;
+                if (!l.startsWith(QStringLiteral("FrmInicio\t")))
+                    return false; // another window (a message) came first
+            }
             if (proceso_.state() == QProcess::NotRunning)
                 return false;
             QTest::qWait(20);
