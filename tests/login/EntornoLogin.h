@@ -59,7 +59,7 @@ inline void OlvidarActivacion()
     }();
     otra->show();
     otra->activateWindow();
-    QTest::qWaitFor([] { return otra->isActiveWindow(); }, 1000);
+    (void)QTest::qWaitFor([] { return otra->isActiveWindow(); }, 1000);
     otra->hide();
 }
 
