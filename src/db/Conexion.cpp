@@ -104,6 +104,11 @@ void ConectarBase(const QString &usuario, const QString &password, const QString
     g.gsUsuario = usuario;
     g.gsPassword = password;
 
+    // Only a statement error raised during this attempt may refuse it: a number left by an
+    // earlier, unrelated failure (a verifier query, a web-link INSERT) would otherwise refuse
+    // every later login and re-check without a word.
+    const std::int32_t errorPrevio = g.glErrorNativo;
+
     PunteroEspera espera(ui::Puntero::Default);
     g.gsCadenaConexion = CadenaConexion(g.glTipoConexion, usuario, clave, origenDatos);
     // The previous object goes now: closing it discards whatever its transaction held.
@@ -112,7 +117,7 @@ void ConectarBase(const QString &usuario, const QString &password, const QString
         g.gbConectado = false;
         return;
     }
-    g.gbConectado = g.glErrorNativo == 0;
+    g.gbConectado = g.glErrorNativo == 0 || g.glErrorNativo == errorPrevio;
 }
 
 void Conectarse2(const QString &login, const QString &password)

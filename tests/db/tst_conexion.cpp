@@ -37,7 +37,7 @@ private slots:
     void claveIncorrecta_data();
     void claveIncorrecta();
     void cadaIntentoReemplazaLaConexion();
-    void errorNativoPrevioNoDejaConectado();
+    void errorNativoPrevioNoImpideConectar();
     void verificador();
     void verificadorConClaveIncorrecta();
     void proveedorDesconocido();
@@ -150,16 +150,17 @@ void TestConexion::cadaIntentoReemplazaLaConexion()
     QCOMPARE(mensajes.vistos.size(), 1);
 }
 
-void TestConexion::errorNativoPrevioNoDejaConectado()
+// A native number left by an earlier failed statement must not refuse a good login.
+void TestConexion::errorNativoPrevioNoImpideConectar()
 {
     Cuenta cuenta("DB_CNX_PREVIO", "previo");
     QVERIFY(cuenta.ok());
     MensajesVistos mensajes;
-    Glob_PpalGeneral.glErrorNativo = 1;
-    QVERIFY(!Conectar(cuenta.usuario(), "previo"));
+    Glob_PpalGeneral.glErrorNativo = 12899;
+    QVERIFY(Conectar(cuenta.usuario(), "previo"));
     QCOMPARE(mensajes.vistos.size(), 0);
     QVERIFY(Glob_PpalGeneral.gcnConexion->IsOpen());
-    QCOMPARE(Glob_PpalGeneral.glErrorNativo, 1);
+    QCOMPARE(Glob_PpalGeneral.glErrorNativo, 12899);
 }
 
 void TestConexion::verificador()
