@@ -8,32 +8,27 @@
 namespace e2e {
 
 // A message box (the program's own, or the system one) with this title.
-inline const Ventana *CajaVisible(const Estado &e, const QString &titulo)
-{
+inline const Ventana *CajaVisible(const Estado &e, const QString &titulo) {
     for (const Ventana &v : e.ventanas)
-        if ((v.nombre == QLatin1String("frmMsgBox") || v.clase == QLatin1String("QMessageBox")) &&
-            v.titulo == titulo)
+        if ((v.nombre == QLatin1String("frmMsgBox") || v.clase == QLatin1String("QMessageBox")) && v.titulo == titulo)
             return &v;
     return nullptr;
 }
 
-inline bool HayCaja(const Estado &e)
-{
+inline bool HayCaja(const Estado &e) {
     for (const Ventana &v : e.ventanas)
         if (v.nombre == QLatin1String("frmMsgBox") || v.clase == QLatin1String("QMessageBox"))
             return true;
     return false;
 }
 
-inline QString TextoControl(const Ventana *v, const QString &nombre)
-{
+inline QString TextoControl(const Ventana *v, const QString &nombre) {
     const Control *c = v != nullptr ? v->Buscar(nombre) : nullptr;
     return c != nullptr ? c->texto : QStringLiteral("<no %1>").arg(nombre);
 }
 
 // The text a box shows: the program's box keeps it in TextoMensaje, the system's in its label.
-inline QString TextoCaja(const Ventana &v)
-{
+inline QString TextoCaja(const Ventana &v) {
     if (const Control *c = v.Buscar(QStringLiteral("TextoMensaje")))
         return c->texto;
     if (const Control *c = v.Buscar(QStringLiteral("qt_msgbox_label")))
@@ -42,8 +37,7 @@ inline QString TextoCaja(const Ventana &v)
 }
 
 // The login window, active, its timer done, no box over it.
-inline bool LoginListo(const Estado &e)
-{
+inline bool LoginListo(const Estado &e) {
     const Ventana *login = e.Buscar(QStringLiteral("frmLogin"));
     return login != nullptr && login->activa && !HayCaja(e) && login->Buscar(QStringLiteral("textLoginName")) &&
            login->Buscar(QStringLiteral("textLoginName"))->habilitado;
@@ -52,8 +46,7 @@ inline bool LoginListo(const Estado &e)
 // The login window has gone and the main window is shown. The test display has no window
 // manager, so the test then gives the main window the focus, as a window manager would: that
 // activation is the one that prepares the tiles.
-inline bool ActivarPrincipal(Velto &velto)
-{
+inline bool ActivarPrincipal(Velto &velto) {
     if (!velto.Esperar([](const Estado &e) {
             return e.Buscar(QStringLiteral("frmLogin")) == nullptr && !HayCaja(e) &&
                    e.Buscar(QStringLiteral("FrmInicio")) != nullptr;
@@ -64,8 +57,7 @@ inline bool ActivarPrincipal(Velto &velto)
 
 // The main window after its first activation: status bar shown, the tiles prepared (the
 // overlay of some module has its picture).
-inline bool PrincipalListo(const Estado &e)
-{
+inline bool PrincipalListo(const Estado &e) {
     const Ventana *p = e.Buscar(QStringLiteral("FrmInicio"));
     if (p == nullptr || e.Buscar(QStringLiteral("frmLogin")) != nullptr || HayCaja(e))
         return false;
@@ -79,12 +71,11 @@ inline bool PrincipalListo(const Estado &e)
 }
 
 // A short summary of a state for failure messages.
-inline QString Resumen(const Estado &e)
-{
+inline QString Resumen(const Estado &e) {
     QStringList partes;
     for (const Ventana &v : e.ventanas) {
-        QString linea = QStringLiteral("%1[%2] \"%3\"%4").arg(v.nombre, v.clase, v.titulo,
-                                                          v.activa ? QStringLiteral(" active") : QString());
+        QString linea = QStringLiteral("%1[%2] \"%3\"%4")
+                            .arg(v.nombre, v.clase, v.titulo, v.activa ? QStringLiteral(" active") : QString());
         const QString texto = TextoCaja(v);
         if (!texto.isEmpty())
             linea += QStringLiteral(" text \"%1\"").arg(texto);

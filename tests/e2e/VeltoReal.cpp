@@ -24,14 +24,12 @@ namespace {
 
 constexpr int kPasoMs = 30;
 
-QRect LeerRect(const QJsonObject &o)
-{
+QRect LeerRect(const QJsonObject &o) {
     return QRect(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt(),
                  o.value(QStringLiteral("ancho")).toInt(), o.value(QStringLiteral("alto")).toInt());
 }
 
-Estado Interpretar(const QByteArray &json)
-{
+Estado Interpretar(const QByteArray &json) {
     Estado e;
     const QJsonObject raiz = QJsonDocument::fromJson(json).object();
     for (const QJsonValue &vv : raiz.value(QStringLiteral("ventanas")).toArray()) {
@@ -69,8 +67,7 @@ Estado Interpretar(const QByteArray &json)
 }
 
 // Runs xdotool; its standard output, or nullopt when it failed.
-std::optional<QString> Xdotool(const QStringList &argumentos)
-{
+std::optional<QString> Xdotool(const QStringList &argumentos) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), argumentos);
     if (!p.waitForFinished(15000)) {
@@ -85,26 +82,24 @@ std::optional<QString> Xdotool(const QStringList &argumentos)
 
 } // namespace
 
-const Control *Ventana::Buscar(const QString &nombreControl) const
-{
+const Control *Ventana::Buscar(const QString &nombreControl) const {
     for (const Control &c : controles)
         if (c.nombre == nombreControl)
             return &c;
     return nullptr;
 }
 
-QList<Control> Ventana::Botones() const
-{
+QList<Control> Ventana::Botones() const {
     QList<Control> botones;
     for (const Control &c : controles)
         if (c.visible && (c.clase == QLatin1String("QPushButton") || c.clase == QLatin1String("QAbstractButton")))
             botones.append(c);
-    std::sort(botones.begin(), botones.end(), [](const Control &a, const Control &b) { return a.rect.x() < b.rect.x(); });
+    std::sort(botones.begin(), botones.end(),
+              [](const Control &a, const Control &b) { return a.rect.x() < b.rect.x(); });
     return botones;
 }
 
-QString Ventana::Texto() const
-{
+QString Ventana::Texto() const {
     for (const Control &c : controles)
         if (c.visible && c.clase == QLatin1String("QLabel") && !c.texto.isEmpty() &&
             c.nombre != QLatin1String("qt_msgbox_icon_label"))
@@ -112,16 +107,14 @@ QString Ventana::Texto() const
     return {};
 }
 
-const Ventana *Estado::Buscar(const QString &nombreVentana) const
-{
+const Ventana *Estado::Buscar(const QString &nombreVentana) const {
     for (const Ventana &v : ventanas)
         if (v.nombre == nombreVentana)
             return &v;
     return nullptr;
 }
 
-const Ventana *Estado::ConClase(const QString &clase) const
-{
+const Ventana *Estado::ConClase(const QString &clase) const {
     for (const Ventana &v : ventanas)
         if (v.clase == clase)
             return &v;
@@ -130,8 +123,7 @@ const Ventana *Estado::ConClase(const QString &clase) const
 
 Velto::Velto() : proceso_(std::make_unique<QProcess>()) {}
 
-Velto::~Velto()
-{
+Velto::~Velto() {
     if (Corriendo()) {
         proceso_->kill();
         proceso_->waitForFinished(5000);
@@ -140,10 +132,9 @@ Velto::~Velto()
         QFile::remove(archivoEstado_);
 }
 
-bool Velto::Iniciar(const QStringList &argumentos, const QStringList &extra)
-{
-    archivoEstado_ = QDir::temp().filePath(QStringLiteral("velto-e2e-%1.json")
-                                               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+bool Velto::Iniciar(const QStringList &argumentos, const QStringList &extra) {
+    archivoEstado_ = QDir::temp().filePath(
+        QStringLiteral("velto-e2e-%1.json").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
     QFile::remove(archivoEstado_);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELTO_E2E_SONDA));
@@ -167,16 +158,14 @@ bool Velto::Iniciar(const QStringList &argumentos, const QStringList &extra)
     return proceso_->waitForStarted(10000);
 }
 
-Estado Velto::Leer() const
-{
+Estado Velto::Leer() const {
     QFile f(archivoEstado_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return Interpretar(f.readAll());
 }
 
-bool Velto::Esperar(const std::function<bool(const Estado &)> &cond, int ms)
-{
+bool Velto::Esperar(const std::function<bool(const Estado &)> &cond, int ms) {
     QDeadlineTimer plazo(ms);
     for (;;) {
         ultimo_ = Leer();
@@ -189,8 +178,7 @@ bool Velto::Esperar(const std::function<bool(const Estado &)> &cond, int ms)
     }
 }
 
-std::optional<Ventana> Velto::EsperarVentana(const QString &nombre, int ms)
-{
+std::optional<Ventana> Velto::EsperarVentana(const QString &nombre, int ms) {
     if (!Esperar(
             [&](const Estado &e) {
                 const Ventana *v = e.Buscar(nombre);
@@ -201,10 +189,11 @@ std::optional<Ventana> Velto::EsperarVentana(const QString &nombre, int ms)
     return *ultimo_.Buscar(nombre);
 }
 
-bool Velto::Corriendo() const { return proceso_->state() != QProcess::NotRunning; }
+bool Velto::Corriendo() const {
+    return proceso_->state() != QProcess::NotRunning;
+}
 
-std::optional<int> Velto::EsperarFin(int ms)
-{
+std::optional<int> Velto::EsperarFin(int ms) {
     if (Corriendo() && !proceso_->waitForFinished(ms))
         return std::nullopt;
     if (proceso_->exitStatus() != QProcess::NormalExit)
@@ -212,38 +201,34 @@ std::optional<int> Velto::EsperarFin(int ms)
     return proceso_->exitCode();
 }
 
-QString Velto::SalidaErrores()
-{
+QString Velto::SalidaErrores() {
     salidaErrores_ += QString::fromLocal8Bit(proceso_->readAllStandardError());
     return salidaErrores_;
 }
 
-bool Enfocar(const Ventana &v)
-{
+bool Enfocar(const Ventana &v) {
     return Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(v.xid)}).has_value();
 }
 
-bool Escribir(const QString &texto)
-{
+bool Escribir(const QString &texto) {
     return Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), texto}).has_value();
 }
 
-bool Tecla(const QString &tecla) { return Xdotool({QStringLiteral("key"), tecla}).has_value(); }
+bool Tecla(const QString &tecla) {
+    return Xdotool({QStringLiteral("key"), tecla}).has_value();
+}
 
-bool MoverA(const QPoint &punto)
-{
+bool MoverA(const QPoint &punto) {
     return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(punto.x()),
                     QString::number(punto.y())})
         .has_value();
 }
 
-bool Clic(const QPoint &punto)
-{
+bool Clic(const QPoint &punto) {
     return MoverA(punto) && Xdotool({QStringLiteral("click"), QStringLiteral("1")}).has_value();
 }
 
-bool PedirCierre(const Ventana &v)
-{
+bool PedirCierre(const Ventana &v) {
     Display *d = XOpenDisplay(nullptr);
     if (d == nullptr)
         return false;
@@ -260,8 +245,7 @@ bool PedirCierre(const Ventana &v)
     return enviado;
 }
 
-QString NombreVentanaX(unsigned long xid)
-{
+QString NombreVentanaX(unsigned long xid) {
     const std::optional<QString> salida = Xdotool({QStringLiteral("getwindowname"), QString::number(xid)});
     if (!salida)
         return {};
@@ -271,8 +255,7 @@ QString NombreVentanaX(unsigned long xid)
     return nombre;
 }
 
-QList<unsigned long> BuscarVentanasX(const QString &patron)
-{
+QList<unsigned long> BuscarVentanasX(const QString &patron) {
     QList<unsigned long> ids;
     const std::optional<QString> salida =
         Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), patron});
@@ -283,8 +266,7 @@ QList<unsigned long> BuscarVentanasX(const QString &patron)
     return ids;
 }
 
-std::optional<QRect> GeometriaX(unsigned long xid)
-{
+std::optional<QRect> GeometriaX(unsigned long xid) {
     const std::optional<QString> salida =
         Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(xid)});
     if (!salida)
@@ -301,15 +283,13 @@ std::optional<QRect> GeometriaX(unsigned long xid)
                  valores.value(QStringLiteral("WIDTH")), valores.value(QStringLiteral("HEIGHT")));
 }
 
-bool Captura(const QString &archivo)
-{
+bool Captura(const QString &archivo) {
     QProcess p;
     p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), archivo});
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QString UsuarioSistema()
-{
+QString UsuarioSistema() {
     const passwd *cuenta = getpwuid(geteuid());
     return cuenta != nullptr ? QString::fromLocal8Bit(cuenta->pw_name) : QString();
 }

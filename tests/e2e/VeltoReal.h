@@ -84,7 +84,7 @@ private:
 };
 
 // What the user does, through xdotool on $DISPLAY.
-bool Enfocar(const Ventana &v);   // gives the window the keyboard focus
+bool Enfocar(const Ventana &v); // gives the window the keyboard focus
 bool Escribir(const QString &texto);
 bool Tecla(const QString &tecla); // xdotool key names: Return, Escape, shift+Tab
 bool MoverA(const QPoint &punto);

@@ -39,8 +39,7 @@ constexpr std::array<ItemRegional, 7> kRegional{{
     {os::LOCALE_SMONDECIMALSEP, ",", "."},
 }};
 
-QString Regional(int item)
-{
+QString Regional(int item) {
     return QString::fromStdString(os::LocaleValue(item));
 }
 
@@ -77,8 +76,7 @@ private:
     QString capturaPrincipal_;
 };
 
-void TstE2eSesion::initTestCase()
-{
+void TstE2eSesion::initTestCase() {
     usuario_ = UsuarioSistema().toUpper();
     QVERIFY(!usuario_.isEmpty());
     if (QStringList{"DEMO", "COMPLETO", "SINMODULOS", "INVITADO"}.contains(usuario_))
@@ -96,7 +94,7 @@ INSERT INTO owner_velto.usuario_menu (usuario, sistema, menu)
 INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
      SELECT :'u', sistema, tarea, vigente FROM owner_velto.usuario_tareas WHERE usuario = 'DEMO';
 )SQL"),
-                                                          {{QStringLiteral("u"), usuario_}});
+                                                            {{QStringLiteral("u"), usuario_}});
     QVERIFY2(r.ok, qPrintable(r.error));
 
     for (const ItemRegional &i : kRegional)
@@ -111,8 +109,7 @@ INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
     QVERIFY(velto_->Iniciar());
 }
 
-void TstE2eSesion::cleanupTestCase()
-{
+void TstE2eSesion::cleanupTestCase() {
     if (velto_ && velto_->Corriendo())
         qWarning().noquote() << "launcher still running; stderr:" << velto_->SalidaErrores();
     velto_.reset();
@@ -127,19 +124,16 @@ DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
     }
 }
 
-void TstE2eSesion::RequiereLanzador()
-{
+void TstE2eSesion::RequiereLanzador() {
     if (!velto_ || !velto_->Corriendo())
         QSKIP("the launcher is not running: an earlier step failed");
 }
 
-void TstE2eSesion::ventanaDeIngreso()
-{
+void TstE2eSesion::ventanaDeIngreso() {
     RequiereLanzador();
     // The account exists, so the user box starts with its name and the focus in the password box.
-    const bool listo = velto_->Esperar([&](const Estado &e) {
-        return LoginListo(e) && e.foco == QLatin1String("textPassword");
-    });
+    const bool listo =
+        velto_->Esperar([&](const Estado &e) { return LoginListo(e) && e.foco == QLatin1String("textPassword"); });
     QVERIFY2(listo, qPrintable(Resumen(velto_->ultimo())));
     const Ventana login = *Login();
     QCOMPARE(TextoControl(&login, QStringLiteral("textLoginName")), usuario_);
@@ -156,8 +150,7 @@ void TstE2eSesion::ventanaDeIngreso()
     QVERIFY(Captura(capturaLogin_));
 }
 
-void TstE2eSesion::AceptarYVolverAlLogin(const QString &titulo, const QString &texto)
-{
+void TstE2eSesion::AceptarYVolverAlLogin(const QString &titulo, const QString &texto) {
     QVERIFY2(velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }),
              qPrintable(Resumen(velto_->ultimo())));
     const Ventana caja = *CajaVisible(velto_->ultimo(), titulo);
@@ -173,8 +166,7 @@ void TstE2eSesion::AceptarYVolverAlLogin(const QString &titulo, const QString &t
     QVERIFY2(vuelto, qPrintable(Resumen(velto_->ultimo())));
 }
 
-void TstE2eSesion::claveEquivocada()
-{
+void TstE2eSesion::claveEquivocada() {
     RequiereLanzador();
     QVERIFY(velto_->Esperar(LoginListo));
     QVERIFY(Enfocar(*Login()));
@@ -190,8 +182,7 @@ void TstE2eSesion::claveEquivocada()
     QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), usuario_);
 }
 
-void TstE2eSesion::usuarioRechazado()
-{
+void TstE2eSesion::usuarioRechazado() {
     RequiereLanzador();
     QVERIFY(Enfocar(*Login()));
     // Back to the user box, whose text is selected on entry and so replaced by what is typed.
@@ -207,8 +198,7 @@ void TstE2eSesion::usuarioRechazado()
     QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), QStringLiteral("INVITADO"));
 }
 
-void TstE2eSesion::ingresoValido()
-{
+void TstE2eSesion::ingresoValido() {
     RequiereLanzador();
     const int conexionesAntes = velto_->Leer().conexiones;
     QVERIFY(Enfocar(*Login()));
@@ -225,12 +215,14 @@ void TstE2eSesion::ingresoValido()
     const Estado estado = velto_->ultimo();
     const Ventana principal = *estado.Buscar(QStringLiteral("FrmInicio"));
 
-    const std::optional<QString> municipio = prueba::LeerParametro(QStringLiteral("CAS"), QStringLiteral("MUNICIPALIDAD"));
+    const std::optional<QString> municipio =
+        prueba::LeerParametro(QStringLiteral("CAS"), QStringLiteral("MUNICIPALIDAD"));
     QVERIFY(municipio.has_value());
     QCOMPARE(*municipio, QStringLiteral("Municipalidad de San Telmo del Valle"));
     QCOMPARE(NombreVentanaX(principal.xid), *municipio);
 
-    const prueba::ResultadoSql hoy = prueba::EjecutarSqlAdmin(QStringLiteral("SELECT to_char(localtimestamp, 'DD/MM/YYYY');"));
+    const prueba::ResultadoSql hoy =
+        prueba::EjecutarSqlAdmin(QStringLiteral("SELECT to_char(localtimestamp, 'DD/MM/YYYY');"));
     QVERIFY2(hoy.ok, qPrintable(hoy.error));
     QCOMPARE(TextoControl(&principal, QStringLiteral("Panel1")), QStringLiteral("Seleccione el sistema a usar"));
     QCOMPARE(TextoControl(&principal, QStringLiteral("Panel2")), QStringLiteral("V.7.0.1"));
@@ -257,8 +249,9 @@ void TstE2eSesion::ingresoValido()
     // One connection for the attempt; it is closed once the tiles are ready.
     QCOMPARE(estado.conexiones, conexionesAntes + 1);
     const auto sesionesAbiertas = [this] {
-        const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(
-            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = :'u';"), {{QStringLiteral("u"), usuario_}});
+        const prueba::ResultadoSql r =
+            prueba::EjecutarSqlAdmin(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = :'u';"),
+                                     {{QStringLiteral("u"), usuario_}});
         return r.ok ? r.Filas().value(0).toInt() : -1;
     };
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAbiertas(), 0, 10000);
@@ -278,8 +271,7 @@ void TstE2eSesion::ingresoValido()
     QVERIFY(antes.copy(bie->rect) == despues.copy(bie->rect));
 }
 
-void TstE2eSesion::preguntaDeSalida()
-{
+void TstE2eSesion::preguntaDeSalida() {
     RequiereLanzador();
     const prueba::ResultadoSql fila = prueba::EjecutarSqlAdmin(
         QStringLiteral("SELECT titulo || '|' || mensaje FROM owner_velto.errores_vb WHERE codigo_error = 58;"));

@@ -31,8 +31,7 @@ std::atomic<int> conexionesAbiertas{0};
 std::atomic<int> intentosConexion{0};
 std::atomic<int> sentencias{0};
 
-QJsonObject Rectangulo(const QWidget *w)
-{
+QJsonObject Rectangulo(const QWidget *w) {
     const QPoint origen = w->mapToGlobal(QPoint(0, 0));
     return QJsonObject{{QStringLiteral("x"), origen.x()},
                        {QStringLiteral("y"), origen.y()},
@@ -40,8 +39,7 @@ QJsonObject Rectangulo(const QWidget *w)
                        {QStringLiteral("alto"), w->height()}};
 }
 
-QString TextoDe(const QWidget *w, bool &tieneTexto)
-{
+QString TextoDe(const QWidget *w, bool &tieneTexto) {
     tieneTexto = true;
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return l->text();
@@ -53,8 +51,7 @@ QString TextoDe(const QWidget *w, bool &tieneTexto)
     return {};
 }
 
-QJsonObject Control(const QWidget *w)
-{
+QJsonObject Control(const QWidget *w) {
     QJsonObject c{{QStringLiteral("clase"), QString::fromLatin1(w->metaObject()->className())},
                   {QStringLiteral("nombre"), w->objectName()},
                   {QStringLiteral("visible"), w->isVisible()},
@@ -71,8 +68,7 @@ QJsonObject Control(const QWidget *w)
     return c;
 }
 
-QByteArray Instantanea()
-{
+QByteArray Instantanea() {
     QJsonArray ventanas;
     for (QWidget *v : QApplication::topLevelWidgets()) {
         if (!v->isVisible() || v->windowType() == Qt::Desktop)
@@ -105,8 +101,7 @@ QByteArray Instantanea()
     return QJsonDocument(estado).toJson(QJsonDocument::Compact);
 }
 
-void Iniciar()
-{
+void Iniciar() {
     const QString archivo = qEnvironmentVariable("VELTO_E2E_ESTADO");
     if (archivo.isEmpty())
         return;
@@ -123,8 +118,7 @@ void Iniciar()
     reloj->start(40);
 }
 
-template <typename F> F Siguiente(const char *nombre)
-{
+template <typename F> F Siguiente(const char *nombre) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, nombre));
 }
 
@@ -137,10 +131,9 @@ extern "C" {
 
 SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC hdbc, SQLHWND hwnd, SQLWCHAR *entrada, SQLSMALLINT largoEntrada,
                                     SQLWCHAR *salida, SQLSMALLINT largoSalida, SQLSMALLINT *largoEscrito,
-                                    SQLUSMALLINT completar)
-{
-    using F = SQLRETURN(SQL_API *)(SQLHDBC, SQLHWND, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT,
-                                   SQLSMALLINT *, SQLUSMALLINT);
+                                    SQLUSMALLINT completar) {
+    using F = SQLRETURN(SQL_API *)(SQLHDBC, SQLHWND, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLSMALLINT *,
+                                   SQLUSMALLINT);
     static const F real = Siguiente<F>("SQLDriverConnectW");
     ++intentosConexion;
     const SQLRETURN rc = real(hdbc, hwnd, entrada, largoEntrada, salida, largoSalida, largoEscrito, completar);
@@ -150,10 +143,8 @@ SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC hdbc, SQLHWND hwnd, SQLWCHAR *entrad
 }
 
 SQLRETURN SQL_API SQLConnectW(SQLHDBC hdbc, SQLWCHAR *origen, SQLSMALLINT largoOrigen, SQLWCHAR *usuario,
-                              SQLSMALLINT largoUsuario, SQLWCHAR *clave, SQLSMALLINT largoClave)
-{
-    using F = SQLRETURN(SQL_API *)(SQLHDBC, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *,
-                                   SQLSMALLINT);
+                              SQLSMALLINT largoUsuario, SQLWCHAR *clave, SQLSMALLINT largoClave) {
+    using F = SQLRETURN(SQL_API *)(SQLHDBC, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT, SQLWCHAR *, SQLSMALLINT);
     static const F real = Siguiente<F>("SQLConnectW");
     ++intentosConexion;
     const SQLRETURN rc = real(hdbc, origen, largoOrigen, usuario, largoUsuario, clave, largoClave);
@@ -162,8 +153,7 @@ SQLRETURN SQL_API SQLConnectW(SQLHDBC hdbc, SQLWCHAR *origen, SQLSMALLINT largoO
     return rc;
 }
 
-SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT hstmt, SQLWCHAR *texto, SQLINTEGER largo)
-{
+SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT hstmt, SQLWCHAR *texto, SQLINTEGER largo) {
     using F = SQLRETURN(SQL_API *)(SQLHSTMT, SQLWCHAR *, SQLINTEGER);
     static const F real = Siguiente<F>("SQLExecDirectW");
     ++sentencias;
