@@ -105,14 +105,16 @@ bool AbrirSesion()
             Mensaje(kFaltaOwner);
             return false;
         }
-        g.gsOwner = owner.toString();
+        const QString ownerConfig = owner.toString();
 
-        // The owner is the installation's own schema name, written as a name; the user's
-        // values travel bound.
+        // The function of the CONFIG owner answers the user's own owner. The owner is the
+        // installation's schema name, written as a name; the values travel bound. gsOwner takes
+        // an owner only once that call has worked: until then the messages of a failure (and the
+        // closing one) are read from the catalogue of the default owner.
         std::unique_ptr<ado::Recordset> rs;
-        if (!AbrirConsultaOrdenada(rs, QStringLiteral("SELECT ") + NombreConOwner(QStringLiteral("OwnerDeUsuario")) +
+        if (!AbrirConsultaOrdenada(rs, QStringLiteral("SELECT ") + NombreConOwner(QStringLiteral("OwnerDeUsuario"), ownerConfig) +
                                            QStringLiteral("(?, ?) FROM dual"),
-                                   QString(), nullptr, 0, {g.gsUsuario, g.gsOwner}))
+                                   QString(), nullptr, 0, {g.gsUsuario, ownerConfig}))
             return false;
         if (rs->RecordCount() < 1)
             return false;
@@ -193,15 +195,25 @@ QString FormatoFechaQt(const QString &patronWindows)
     auto escribirLiteral = [&] {
         if (literal.isEmpty())
             return;
+        // Qt reads two quotes as one both inside and outside quoted text, so quotes alone are
+        // written as such pairs, and any other text between quotes with its quotes doubled.
         QString doblado = literal;
         doblado.replace(QLatin1Char('\''), QStringLiteral("''"));
-        qt += QLatin1Char('\'') + doblado + QLatin1Char('\'');
+        if (literal.count(QLatin1Char('\'')) == literal.size())
+            qt += doblado;
+        else
+            qt += QLatin1Char('\'') + doblado + QLatin1Char('\'');
         literal.clear();
     };
 
     const qsizetype n = patronWindows.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = patronWindows.at(i);
+        if (c == QLatin1Char('\'') && i + 1 < n && patronWindows.at(i + 1) == QLatin1Char('\'')) {
+            literal += QLatin1Char('\''); // two quotes stand for one
+            i += 2;
+            continue;
+        }
         if (c == QLatin1Char('\'')) {
             // Quoted text up to the next lone quote; two quotes stand for one.
             ++i;

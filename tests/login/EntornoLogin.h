@@ -14,6 +14,9 @@
 #include "support/ServidorPrueba.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace loginprueba {
 
@@ -130,6 +134,18 @@ public:
         }
     }
 
+    // Types the credentials and presses Enter in the password box.
+    static void Ingresar(frmLogin &l, const QString &usuario, const QString &clave)
+    {
+        l.textLoginName()->setFocus();
+        l.textLoginName()->clear();
+        Teclear(l.textLoginName(), usuario);
+        QTest::keyClick(l.textLoginName(), Qt::Key_Return);
+        l.textPassword()->clear();
+        Teclear(l.textPassword(), clave);
+        QTest::keyClick(l.textPassword(), Qt::Key_Return);
+    }
+
     QList<Visto> mensajes;
     QList<Visto> cajasSistema;
     int terminaciones = 0;
@@ -178,5 +194,44 @@ inline Visto Catalogo(int codigo)
     const QJsonObject o = QJsonDocument::fromJson(r.salida.trimmed().toUtf8()).object();
     return {o.value(QStringLiteral("m")).toString(), o.value(QStringLiteral("t")).toString()};
 }
+
+// The installation settings with some keys changed (nullopt: removed), in a file of the
+// test's own that $VELTO_CONFIG names while the object lives.
+class AjustesDePrueba {
+public:
+    explicit AjustesDePrueba(const QMap<QString, std::optional<QString>> &cambios)
+        : original_(qEnvironmentVariable("VELTO_CONFIG"))
+    {
+        QFile f(original_);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            return;
+        QStringList lineas;
+        for (const QString &linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            const QString clave = linea.section(QLatin1Char('='), 0, 0).trimmed();
+            if (!linea.contains(QLatin1Char('=')) || !cambios.contains(clave)) {
+                lineas << linea;
+                continue;
+            }
+            if (const std::optional<QString> &valor = cambios.value(clave))
+                lineas << clave + QStringLiteral(" = \"") + *valor + QLatin1Char('"');
+        }
+        QFile copia(dir_.filePath(QStringLiteral("velto.ini")));
+        if (!copia.open(QIODevice::WriteOnly | QIODevice::Text))
+            return;
+        copia.write(lineas.join(QLatin1Char('\n')).toUtf8());
+        copia.close();
+        qputenv("VELTO_CONFIG", copia.fileName().toUtf8());
+        ok_ = true;
+    }
+    ~AjustesDePrueba() { qputenv("VELTO_CONFIG", original_.toUtf8()); }
+    AjustesDePrueba(const AjustesDePrueba &) = delete;
+    AjustesDePrueba &operator=(const AjustesDePrueba &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    QString original_;
+    QTemporaryDir dir_;
+    bool ok_ = false;
+};
 
 } // namespace loginprueba

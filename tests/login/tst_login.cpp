@@ -3,9 +3,6 @@
 
 #include "EntornoLogin.h"
 
-#include <QFile>
-#include <QTemporaryDir>
-
 using loginprueba::Cuenta;
 using loginprueba::Entorno;
 using loginprueba::Visto;
@@ -15,46 +12,6 @@ namespace {
 const Visto kClaveIncorrecta{QStringLiteral("El Nombre/Contraseña son Incorrectos"),
                              QStringLiteral("Error al Conectarse a la Base")};
 const Visto kNoValido{QStringLiteral("No es un usuario válido para usar aplicaciones"), QStringLiteral("Error")};
-
-// Types the credentials and presses Enter in the password box.
-void Ingresar(frmLogin &l, const QString &usuario, const QString &clave)
-{
-    l.textLoginName()->setFocus();
-    l.textLoginName()->clear();
-    Entorno::Teclear(l.textLoginName(), usuario);
-    QTest::keyClick(l.textLoginName(), Qt::Key_Return);
-    l.textPassword()->clear();
-    Entorno::Teclear(l.textPassword(), clave);
-    QTest::keyClick(l.textPassword(), Qt::Key_Return);
-}
-
-// The installation settings with one value changed, in a file of the test's own.
-class AjustesCambiados {
-public:
-    AjustesCambiados(const QString &clave, const QString &valor) : original_(qEnvironmentVariable("VELTO_CONFIG"))
-    {
-        QFile f(original_);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        for (QString &linea : lineas)
-            if (linea.trimmed().startsWith(clave + QLatin1Char(' ')) || linea.trimmed().startsWith(clave + QLatin1Char('=')))
-                linea = clave + QStringLiteral(" = ") + valor;
-        QFile copia(dir_.filePath(QStringLiteral("velto.ini")));
-        if (!copia.open(QIODevice::WriteOnly | QIODevice::Text))
-            return;
-        copia.write(lineas.join(QLatin1Char('\n')).toUtf8());
-        qputenv("VELTO_CONFIG", copia.fileName().toUtf8());
-        ok_ = true;
-    }
-    ~AjustesCambiados() { qputenv("VELTO_CONFIG", original_.toUtf8()); }
-    bool ok() const { return ok_; }
-
-private:
-    QString original_;
-    QTemporaryDir dir_;
-    bool ok_ = false;
-};
 
 struct ContadorActivaciones : QObject {
     explicit ContadorActivaciones(QWidget &w) : ventana(w) { ventana.installEventFilter(this); }
@@ -124,7 +81,7 @@ void TstLogin::claveIncorrecta()
 {
     Entorno e;
     e.MostrarLogin([&](frmLogin &l) {
-        Ingresar(l, QStringLiteral("demo"), QStringLiteral("mala"));
+        Entorno::Ingresar(l, QStringLiteral("demo"), QStringLiteral("mala"));
         QCOMPARE(e.mensajes, QList<Visto>{kClaveIncorrecta});
         QVERIFY(l.isVisible());
         QTRY_VERIFY(l.textPassword()->text().isEmpty());
@@ -163,9 +120,10 @@ void TstLogin::formaDeConexion()
     QFETCH(QString, argumento3);
     QFETCH(bool, verificadorRoto);
     QFETCH(QString, comienzo);
-    std::unique_ptr<AjustesCambiados> ajustes;
+    std::unique_ptr<loginprueba::AjustesDePrueba> ajustes;
     if (verificadorRoto) {
-        ajustes = std::make_unique<AjustesCambiados>(QStringLiteral("verifier_password"), QStringLiteral("noescorrecta"));
+        ajustes = std::make_unique<loginprueba::AjustesDePrueba>(
+            QMap<QString, std::optional<QString>>{{QStringLiteral("verifier_password"), QStringLiteral("noescorrecta")}});
         QVERIFY(ajustes->ok());
     }
     Entorno e;
@@ -191,7 +149,7 @@ void TstLogin::formaDeConexion()
             QCOMPARE(e.mensajes.size(), 1);
             e.mensajes.clear();
         }
-        Ingresar(l, QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+        Entorno::Ingresar(l, QStringLiteral("DEMO"), QStringLiteral("DEMO"));
         QVERIFY(!l.isVisible());
     });
     QVERIFY(Glob_PpalGeneral.gsCadenaConexion.startsWith(comienzo));
@@ -242,14 +200,14 @@ void TstLogin::usuarioRechazado()
     QVERIFY(cuenta.ok());
     Entorno e;
     e.MostrarLogin([&](frmLogin &l) {
-        Ingresar(l, usuario, QStringLiteral("CLAVE"));
+        Entorno::Ingresar(l, usuario, QStringLiteral("CLAVE"));
         QCOMPARE(e.mensajes, QList<Visto>{kNoValido});
         QVERIFY(l.isVisible());
         QVERIFY(!Glob_PpalGeneral.gbConectado);
         QTRY_VERIFY(l.textPassword()->text().isEmpty());
         QTRY_COMPARE(QApplication::focusWidget(), l.textPassword());
         e.mensajes.clear();
-        Ingresar(l, QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+        Entorno::Ingresar(l, QStringLiteral("DEMO"), QStringLiteral("DEMO"));
         QVERIFY(!l.isVisible());
     });
     QVERIFY(e.mensajes.isEmpty());
@@ -317,7 +275,7 @@ void TstLogin::caracteresRaros()
         Glob_PpalGeneral.gvArgumentos = QStringList{QString(), QString(), QString(), QStringLiteral("OLE")};
     e.MostrarLogin([&](frmLogin &l) {
         QCOMPARE(Glob_PpalGeneral.glTipoConexion, tipo);
-        Ingresar(l, usuario, clave);
+        Entorno::Ingresar(l, usuario, clave);
         QCOMPARE(l.textLoginName()->text(), usuario);
         QCOMPARE(Glob_PpalGeneral.gsPassword, clave);
         if (resultado == QLatin1String("login")) {
