@@ -219,6 +219,11 @@ bool Tecla(const QString &tecla) {
 }
 
 bool MoverA(const QPoint &punto) {
+    // xdotool's --sync waits for the pointer to move, which it never does when already there.
+    const std::optional<QString> donde = Xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    if (donde && donde->contains(QStringLiteral("X=%1\n").arg(punto.x())) &&
+        donde->contains(QStringLiteral("Y=%1\n").arg(punto.y())))
+        return true;
     return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(punto.x()),
                     QString::number(punto.y())})
         .has_value();
