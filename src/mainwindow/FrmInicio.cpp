@@ -228,10 +228,10 @@ void FrmInicio::CrearBarraEstado() {
     Ubicar(barra_, kStatusBar);
     // The panels sit at fixed places, each as wide as given, so the bar's own layout is not
     // used; each panel draws a sunken box inset a little, which leaves a gap between panels.
-    barra_->setStyleSheet(QStringLiteral(
-        "QStatusBar { background: #E3E8EE; border-top: 1px solid #C4CCD6; }"
-        "QStatusBar > QLabel { margin: 3px 1px 2px 0px; padding: 0px 0px 0px 1px; color: #1F2D3D;"
-        " border: 1px solid; border-color: #A3AEBB #FFFFFF #FFFFFF #A3AEBB; }"));
+    barra_->setStyleSheet(
+        QStringLiteral("QStatusBar { background: #E3E8EE; border-top: 1px solid #C4CCD6; }"
+                       "QStatusBar > QLabel { margin: 3px 1px 2px 0px; padding: 0px 0px 0px 1px; color: #1F2D3D;"
+                       " border: 1px solid; border-color: #A3AEBB #FFFFFF #FFFFFF #A3AEBB; }"));
     const int alto = ui::Px(kStatusBar.height);
     int izquierda = 0; // twips, so that the panels' places do not drift by rounding
     for (std::size_t i = 0; i < kAnchoPanel.size(); ++i) {

@@ -64,6 +64,9 @@ void FrmInicio::ClicEnEnlace(const Enlace &enlace) noexcept {
         AbrirDireccionWeb(QStringLiteral("https://") + enlace.direccion() + QStringLiteral("/"));
     } catch (...) {
     }
-    if (enlace.ocultarTrasClic)
-        enlace.imagen->hide();
+    try {
+        if (enlace.ocultarTrasClic)
+            enlace.imagen->hide();
+    } catch (...) {
+    }
 }

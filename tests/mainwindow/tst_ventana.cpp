@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFontInfo>
+#include <QScreen>
 #include <QStatusBar>
 
 using namespace vprueba;
@@ -33,6 +34,8 @@ private slots:
     void barraDeEstado_data();
     void barraDeEstado();
     void cargaFijaLaConfiguracionRegional();
+    void centrado_data();
+    void centrado();
     void activacionesQueNoHacenNada_data();
     void activacionesQueNoHacenNada();
 
@@ -204,6 +207,32 @@ void TestVentana::cargaFijaLaConfiguracionRegional() {
     QCOMPARE(guardados, ValoresDelUsuario());
     QCOMPARE(ValoresRegionales(), ValoresDelPrograma());
     QCOMPARE(Ventana().mostrar_salir, true);
+}
+
+// The window's outer size centred on the whole screen; a maximised window stays where it is.
+void TestVentana::centrado_data() {
+    QTest::addColumn<bool>("maximizada");
+    QTest::newRow("normal") << false;
+    QTest::newRow("maximizada") << true;
+}
+
+void TestVentana::centrado() {
+    QFETCH(bool, maximizada);
+    QWidget otra;
+    otra.setGeometry(10, 20, 300, 200);
+    if (maximizada)
+        otra.setWindowState(Qt::WindowMaximized);
+    const QPoint antes = otra.pos();
+
+    CentrarFormulario(otra);
+
+    const QRect pantalla = otra.screen()->geometry();
+    const QSize exterior = otra.frameGeometry().size();
+    if (maximizada)
+        QCOMPARE(otra.pos(), antes);
+    else
+        QCOMPARE(otra.pos(), QPoint(pantalla.x() + (pantalla.width() - exterior.width()) / 2,
+                                    pantalla.y() + (pantalla.height() - exterior.height()) / 2));
 }
 
 // Before a login, or after the first activation, an activation changes nothing.
