@@ -133,4 +133,7 @@ void PuntoDeEntrada()
     login.MostrarModal();
 
     principal.StatusBar1()->setVisible(true);
+    // A window manager hands the activation back to the main window when the modal login
+    // closes; on a bare X server nobody does, and the tiles would wait for the first click.
+    principal.activateWindow();
 }
