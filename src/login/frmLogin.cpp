@@ -26,7 +26,6 @@
 #include <QTimer>
 
 #include <exception>
-#include <functional>
 #include <memory>
 
 namespace {
