@@ -250,6 +250,8 @@ void frmLogin::Cargar()
     Atrapado([&] { setWindowIcon(FrmInicio::Instancia().windowIcon()); });
     QString argumento3;
     Atrapado([&] { argumento3 = g.gvArgumentos.size() > 3 ? g.gvArgumentos.at(3) : QString(); });
+    // When the account cannot be checked no name is known: the box stays empty.
+    v_UsuarioWindows.clear();
     Atrapado([&] { v_UsuarioWindows = ObtenerUsuarioWindows().toUpper(); });
     Atrapado([&] { textLoginName_->setText(v_UsuarioWindows); });
     const bool verificadorResponde = Atrapado([&] {
