@@ -6,6 +6,8 @@ namespace ado::detail {
 
 namespace {
 
+constexpr std::int32_t kWithoutEquivalent = 20000;
+
 struct StatementRow {
     const char *sqlState;
     std::int32_t oracle;
@@ -24,6 +26,7 @@ constexpr StatementRow kStatementRows[] = {
     {"23503", 2291, "insert or update on table"}, // integrity constraint: parent key not found
     {"23503", 2292, nullptr},                     // integrity constraint: child record found
     {"42P01", 942, nullptr},                      // table or view does not exist
+    {"3F000", 904, nullptr},                      // invalid identifier (the schema of a name)
     {"42601", 900, nullptr},                      // invalid SQL statement
     {"42501", 1031, nullptr},                     // insufficient privileges
 };
@@ -70,7 +73,11 @@ std::int32_t OracleNumberForStatement(const QString &sqlState, const QString &me
             continue;
         return row.oracle;
     }
-    return native;
+    // This driver's native number is 1 for every statement error, which is Oracle's unique-key
+    // number: an error without an equivalent must not read as a duplicate key. 20000, the start
+    // of the range left to stored code, selects no catalogue message, so the server's own text
+    // is shown.
+    return native == 1 ? kWithoutEquivalent : native;
 }
 
 std::int32_t OracleNumberForConnect(const QString &sqlState, const QString &message, std::int32_t native) {

@@ -126,10 +126,12 @@ GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ad
         QTest::newRow("raised with a code of our own")
             << "SELECT ado_errores.falla_propia()" << true << 20121 << "VE121"
             << "ORA-20121: vence en pocos días";
-        // Not in the table: the driver's own number stays.
-        QTest::newRow("raised without a number first") << "SELECT ado_errores.sin_numero()" << true << 1 << "P0001"
-                                                       << "algo salió mal";
-        QTest::newRow("division by zero") << "SELECT 1 / 0" << true << 1 << "22012"
+        QTest::newRow("no such schema") << "SELECT esquema_que_no_hay.funcion(1)" << true << 904 << "3F000"
+                                        << "does not exist";
+        // Not in the table: never the driver's blanket 1, which would read as a duplicate key.
+        QTest::newRow("raised without a number first") << "SELECT ado_errores.sin_numero()" << true << 20000
+                                                       << "P0001" << "algo salió mal";
+        QTest::newRow("division by zero") << "SELECT 1 / 0" << true << 20000 << "22012"
                                           << "division by zero";
     }
 
