@@ -221,13 +221,10 @@ std::optional<Medida> MedirLanzador(const QProcessEnvironment &base, const QStri
             paso({QStringLiteral("key"), QStringLiteral("Return")}) &&
             paso({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("demo")}) &&
             paso({QStringLiteral("key"), QStringLiteral("Return")});
-        // No window manager on the display: the main window is given the focus as one would,
-        // which is the activation that prepares the tiles and closes the main connection.
-        const std::optional<QString> principal =
-            tipeado ? xdotool.Ventana(QStringLiteral("^Municipalidad de San Telmo del Valle$")) : std::nullopt;
-        // Only disconnections are logged in the run's cluster: "disconnection: session time: ...
-        // user=DEMO database=velto host=[local]" is the end of the main connection.
-        if (principal && paso({QStringLiteral("windowfocus"), QStringLiteral("--sync"), *principal}) &&
+        // The main window's first activation, once the login window has closed, prepares the
+        // tiles and closes the main connection. Only disconnections are logged in the run's
+        // cluster: "disconnection: session time: ... user=DEMO database=velto host=[local]".
+        if (tipeado &&
             Esperar([&] { return ArchivoContiene(logServidor, "user=DEMO database=velto host=[local]", desde); })) {
             if (const std::optional<qint64> pico = PicoEstable(p.processId()))
                 m = Medida{*pico, LeerMapas(p.processId())};

@@ -43,20 +43,9 @@ inline bool LoginListo(const Estado &e) {
            login->Buscar(QStringLiteral("textLoginName"))->habilitado;
 }
 
-// The login window has gone and the main window is shown. The test display has no window
-// manager, so the test then gives the main window the focus, as a window manager would: that
-// activation is the one that prepares the tiles.
-inline bool ActivarPrincipal(Velto &velto) {
-    if (!velto.Esperar([](const Estado &e) {
-            return e.Buscar(QStringLiteral("frmLogin")) == nullptr && !HayCaja(e) &&
-                   e.Buscar(QStringLiteral("FrmInicio")) != nullptr;
-        }))
-        return false;
-    return Enfocar(*velto.ultimo().Buscar(QStringLiteral("FrmInicio")));
-}
-
 // The main window after its first activation: status bar shown, the tiles prepared (the
-// overlay of some module has its picture).
+// overlay of some module has its picture). The program activates its main window itself once
+// the login window has closed; the test display has no window manager that would.
 inline bool PrincipalListo(const Estado &e) {
     const Ventana *p = e.Buscar(QStringLiteral("FrmInicio"));
     if (p == nullptr || e.Buscar(QStringLiteral("frmLogin")) != nullptr || HayCaja(e))

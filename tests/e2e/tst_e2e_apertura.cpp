@@ -164,7 +164,6 @@ void TstE2eApertura::sinSesion() {
     QVERIFY(velto.Iniciar());
     QVERIFY2(Ingresar(velto, usuario, usuario), qPrintable(Resumen(velto.ultimo())));
     if (parametroFaltante.isEmpty()) {
-        QVERIFY2(ActivarPrincipal(velto), qPrintable(Resumen(velto.ultimo())));
     }
     if (cerrarPrincipal) {
         QVERIFY2(velto.Esperar(PrincipalListo), qPrintable(Resumen(velto.ultimo())));

@@ -139,7 +139,6 @@ void TstE2eLanzamiento::Ingresar(Velto &velto) {
     QVERIFY(velto.Esperar([](const Estado &e) { return e.foco == QLatin1String("textPassword"); }));
     QVERIFY(Escribir(QStringLiteral("demo")));
     QVERIFY(Tecla(QStringLiteral("Return")));
-    QVERIFY2(ActivarPrincipal(velto), qPrintable(Resumen(velto.ultimo())));
     QVERIFY2(velto.Esperar(PrincipalListo), qPrintable(Resumen(velto.ultimo())));
 }
 

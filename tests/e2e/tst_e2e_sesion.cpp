@@ -210,7 +210,6 @@ void TstE2eSesion::ingresoValido() {
     QVERIFY(Escribir(QString::fromLatin1(kClaveTipeada)));
     QVERIFY(Tecla(QStringLiteral("Return")));
 
-    QVERIFY2(ActivarPrincipal(*velto_), qPrintable(Resumen(velto_->ultimo())));
     QVERIFY2(velto_->Esperar(PrincipalListo), qPrintable(Resumen(velto_->ultimo())));
     const Estado estado = velto_->ultimo();
     const Ventana principal = *estado.Buscar(QStringLiteral("FrmInicio"));
