@@ -82,16 +82,21 @@ QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &c
     const fs::path servidor = RutaNativa(ejecutableServidor);
     const fs::path local = RutaNativa(copiaLocal);
 
-    const std::uint64_t longitudServidor = Longitud(servidor);
-    std::uint64_t longitudLocal = Longitud(local);
-    const QString fechaServidor = TextoFechaHora(os::LastWriteTime(servidor));
-    const QString fechaLocal = TextoFechaHora(os::LastWriteTime(local));
+    // One look-up per file. The same instant always gives the same text, so the texts are
+    // only made (a time-zone conversion each) when the instants differ.
+    const std::optional<os::FileStatus> estadoServidor = os::Status(servidor);
+    const std::optional<os::FileStatus> estadoLocal = os::Status(local);
+    const std::uint64_t longitudServidor = estadoServidor ? estadoServidor->length.value_or(0) : 0;
+    std::uint64_t longitudLocal = estadoLocal ? estadoLocal->length.value_or(0) : 0;
+    const auto instanteServidor = estadoServidor ? std::optional(estadoServidor->lastWrite) : std::nullopt;
+    const auto instanteLocal = estadoLocal ? std::optional(estadoLocal->lastWrite) : std::nullopt;
 
-    const bool desactualizada =
-        fechaServidor != fechaLocal || (longitudLocal != 0 && longitudLocal != longitudServidor);
+    const bool mismaFecha =
+        instanteServidor == instanteLocal || TextoFechaHora(instanteServidor) == TextoFechaHora(instanteLocal);
+    const bool desactualizada = !mismaFecha || (longitudLocal != 0 && longitudLocal != longitudServidor);
     if (desactualizada) {
         // Without a readable server file there is nothing to refresh from: keep the local copy.
-        const bool servidorLegible = !fechaServidor.isEmpty() && SePuedeLeer(servidor);
+        const bool servidorLegible = !TextoFechaHora(instanteServidor).isEmpty() && SePuedeLeer(servidor);
         const bool haycopia = os::Exists(local);
         if (!servidorLegible && haycopia) {
             return longitudLocal != 0 ? copiaLocal : ejecutableServidor;

@@ -7,7 +7,7 @@
 namespace os {
 
 // The value of key in [section], or fallback when the file, the section or the key is missing.
-// The file is read at each call; its syntax is that of IniFile.h (names without regard to case,
+// Each call sees the file as it is now (an unchanged file is not parsed again); its syntax is that of IniFile.h (names without regard to case,
 // ';' and '#' comments, a value in double quotes taken as written). A key present with an empty
 // value reads as empty, not as the fallback.
 std::string Setting(const std::string &section, const std::string &key, const std::string &fallback);

@@ -45,6 +45,12 @@ bool IsDirectory(const std::filesystem::path &p);
 std::optional<std::uint64_t> FileLength(const std::filesystem::path &p); // plain files only
 // Last modification, to the second; nullopt when it cannot be read.
 std::optional<std::chrono::system_clock::time_point> LastWriteTime(const std::filesystem::path &p);
+// FileLength and LastWriteTime of one entry from a single look-up; nullopt as LastWriteTime.
+struct FileStatus {
+    std::optional<std::uint64_t> length; // as FileLength: plain files only
+    std::chrono::system_clock::time_point lastWrite;
+};
+std::optional<FileStatus> Status(const std::filesystem::path &p);
 // Read-only: the current user may not write it, or, for the superuser (who may write anything),
 // the owner's write bit is clear. nullopt when the entry cannot be read.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
@@ -59,7 +65,8 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);
 
-// The folder of the running executable, without trailing separator; empty when unknown.
+// The folder of the running executable, without trailing separator; empty when unknown. Looked
+// up at the first call that finds it, as Qt does for the application path.
 std::filesystem::path ExecutableFolder();
 
 // Starts an executable, without waiting for it, in its own session, with no open files but the

@@ -4,10 +4,28 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
 const QString kMissing = QStringLiteral("<fallback>");
+
+void Write(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(text), text.size());
+    f.close();
+}
+
+std::string Value()
+{
+    return os::Setting("s", "k", kMissing.toStdString());
+}
 
 } // namespace
 
@@ -18,6 +36,7 @@ private slots:
     void setting_data();
     void setting();
     void missingFileGivesTheFallback();
+    void editsOfASettledFileCount();
     void settingsPath();
     void quotedValuesRoundTrip_data();
     void quotedValuesRoundTrip();
@@ -108,6 +127,44 @@ void TestOsSettings::missingFileGivesTheFallback()
     QCOMPARE(value, std::string("usuario_verificador"));
     QCOMPARE(otherFallback, std::string("x"));
     QCOMPARE(fromFolder, std::string("usuario_verificador"));
+}
+
+void TestOsSettings::editsOfASettledFileCount()
+{
+    // A file left alone for a few seconds is answered from its last reading; each kind of edit
+    // must still count at the next call.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("velto.ini");
+    const QByteArray file = path.toLocal8Bit();
+    Write(path, "[s]\nk = uno\n");
+    struct stat first {};
+    QCOMPARE(stat(file.constData(), &first), 0);
+    const QByteArray saved = qgetenv("VELTO_CONFIG");
+    qputenv("VELTO_CONFIG", file);
+    QThread::sleep(3);
+    const std::string settled = Value();
+    const std::string again = Value();
+
+    // Same length, and the modification time put back as it was.
+    Write(path, "[s]\nk = dos\n");
+    const timespec times[2] = {first.st_atim, first.st_mtim};
+    QCOMPARE(utimensat(AT_FDCWD, file.constData(), times, 0), 0);
+    const std::string sameLengthAndTime = Value();
+    Write(path, "[s]\nk = tres valores\n");
+    const std::string rewritten = Value();
+    Write(path + ".nuevo", "[s]\nk = cuatro\n");
+    QCOMPARE(std::rename((path + ".nuevo").toLocal8Bit().constData(), file.constData()), 0);
+    const std::string replaced = Value();
+    QVERIFY(QFile::remove(path));
+    const std::string removed = Value();
+    qputenv("VELTO_CONFIG", saved);
+
+    QCOMPARE(settled, std::string("uno"));
+    QCOMPARE(again, std::string("uno"));
+    QCOMPARE(sameLengthAndTime, std::string("dos"));
+    QCOMPARE(rewritten, std::string("tres valores"));
+    QCOMPARE(replaced, std::string("cuatro"));
+    QCOMPARE(removed, kMissing.toStdString());
 }
 
 void TestOsSettings::settingsPath()

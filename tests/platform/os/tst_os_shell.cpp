@@ -77,6 +77,7 @@ void TestOsShell::resultCodes_data()
     QTest::newRow("windows path, folder missing") << "" << "C:\\no\\such\\Cas.exe" << "." << 3;
     QTest::newRow("working folder missing") << "probe" << "probe" << "nowhere" << 3;
     QTest::newRow("working folder is a file") << "probe" << "probe" << "plain" << 3;
+    QTest::newRow("working folder and file missing") << "" << "Cas.exe" << "nowhere" << 3;
     QTest::newRow("not executable") << "text" << "text" << "." << 5;
     QTest::newRow("a folder") << "folder" << "folder" << "." << 5;
     QTest::newRow("text without interpreter line") << "script" << "script" << "." << 11;

@@ -114,6 +114,18 @@ std::optional<std::chrono::system_clock::time_point> LastWriteTime(const std::fi
     return std::chrono::system_clock::from_time_t(info->st_mtim.tv_sec);
 }
 
+std::optional<FileStatus> Status(const std::filesystem::path &p)
+{
+    const auto info = Stat(p);
+    if (!info)
+        return std::nullopt;
+    FileStatus status;
+    if (S_ISREG(info->st_mode))
+        status.length = static_cast<std::uint64_t>(info->st_size);
+    status.lastWrite = std::chrono::system_clock::from_time_t(info->st_mtim.tv_sec);
+    return status;
+}
+
 std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 {
     const auto info = Stat(p);
@@ -174,13 +186,17 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 
 bool OpenForAppend(const std::filesystem::path &p)
 {
-    if (IsReadOnly(p).value_or(false))
-        return false;
-    const int fd = open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    // The open itself answers for every user but the superuser, whom only the owner's write bit
+    // stops (read from the opened file: one call less than a check beforehand).
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = open(p.c_str(), kFlags);
+    const bool created = fd < 0 && errno == ENOENT && (fd = open(p.c_str(), kFlags | O_CREAT, 0666)) >= 0;
     if (fd < 0)
         return false;
+    struct stat info {};
+    const bool ok = created || (fstat(fd, &info) == 0 && ((info.st_mode & S_IWUSR) != 0 || geteuid() != 0));
     close(fd);
-    return true;
+    return ok;
 }
 
 } // namespace os

@@ -1,8 +1,26 @@
 #include "platform/os/Os.h"
 
-#include <system_error>
+#include <unistd.h>
 
 namespace os {
+namespace {
+
+std::filesystem::path ReadExecutableFolder()
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink("/proc/self/exe", target.data(), target.size());
+        if (n < 0)
+            return {};
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            return std::filesystem::path(target).parent_path();
+        }
+        target.resize(target.size() * 2); // possibly cut short: try again with room to spare
+    }
+}
+
+} // namespace
 
 std::filesystem::path NativePath(const std::string &windowsPath)
 {
@@ -22,11 +40,10 @@ std::filesystem::path NativePath(const std::string &windowsPath)
 
 std::filesystem::path ExecutableFolder()
 {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return exe.parent_path();
+    // The program's own file is looked up once, as the process knows its path from its start;
+    // /proc is slow to walk and a module start asks for it each time.
+    static const std::filesystem::path known = ReadExecutableFolder();
+    return known.empty() ? ReadExecutableFolder() : known;
 }
 
 } // namespace os

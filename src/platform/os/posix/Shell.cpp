@@ -1,9 +1,13 @@
 #include "platform/os/Os.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <mutex>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -46,56 +50,94 @@ std::vector<std::string> SplitAtBlanks(const std::string &text)
 
 // The child is ours until it ends. One reaper thread, started with the first child, collects
 // each exit status at once through the child's pidfd, so no zombie is left and other children
-// (QProcess's) are left alone; the launch itself pays for no thread.
+// (QProcess's) are left alone. The launch itself only hands the pid over: the reaper opens the
+// pidfd while the caller goes on (the child stays a zombie of ours until reaped, so its pid
+// cannot be taken by another process in between).
 class Reaper {
 public:
     static Reaper &Instance()
     {
-        static Reaper reaper;
-        return reaper;
+        // Never destroyed: the thread outlives every static destructor.
+        static Reaper *const reaper = new Reaper;
+        return *reaper;
     }
 
     void Watch(pid_t pid)
+    {
+        if (running_) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                pending_.push_back(pid);
+            }
+            const std::uint64_t one = 1;
+            if (write(wake_, &one, sizeof one) == static_cast<ssize_t>(sizeof one))
+                return;
+            // Not woken (the counter cannot overflow in practice): the pid is taken back.
+            const std::lock_guard<std::mutex> lock(mutex_);
+            const auto at = std::find(pending_.begin(), pending_.end(), pid);
+            if (at == pending_.end())
+                return; // the reaper has it already
+            pending_.erase(at);
+        }
+        WaitInThread(pid);
+    }
+
+private:
+    Reaper() : epoll_(epoll_create1(EPOLL_CLOEXEC)), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = wake_;
+        if (epoll_ < 0 || wake_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event) != 0)
+            return;
+        try {
+            std::thread([this] { Run(); }).detach();
+            running_ = true;
+        } catch (const std::system_error &) {
+        }
+    }
+
+    void Run()
+    {
+        epoll_event events[16];
+        std::vector<pid_t> arrived;
+        for (;;) {
+            const int n = epoll_wait(epoll_, events, 16, -1);
+            for (int i = 0; i < n; ++i) {
+                const int fd = events[i].data.fd;
+                if (fd == wake_) {
+                    std::uint64_t count = 0;
+                    (void)!read(wake_, &count, sizeof count);
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        arrived.swap(pending_);
+                    }
+                    for (const pid_t pid : arrived)
+                        Add(pid);
+                    arrived.clear();
+                    continue;
+                }
+                siginfo_t info{};
+                while (waitid(static_cast<idtype_t>(3 /* P_PIDFD */), static_cast<id_t>(fd), &info, WEXITED) < 0 &&
+                       errno == EINTR) {
+                }
+                epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+                close(fd);
+            }
+        }
+    }
+
+    void Add(pid_t pid)
     {
         const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
-        if (fd >= 0 && epoll_ >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
+        if (fd >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
             return;
         if (fd >= 0)
             close(fd);
-        WaitInThread(pid); // no pidfd here (old kernel): a thread for this child alone
-    }
-
-private:
-    Reaper() : epoll_(epoll_create1(EPOLL_CLOEXEC))
-    {
-        if (epoll_ < 0)
-            return;
-        try {
-            std::thread([fd = epoll_] { Run(fd); }).detach();
-        } catch (const std::system_error &) {
-            close(epoll_);
-            epoll_ = -1;
-        }
-    }
-
-    static void Run(int epoll)
-    {
-        epoll_event events[16];
-        for (;;) {
-            const int n = epoll_wait(epoll, events, 16, -1);
-            for (int i = 0; i < n; ++i) {
-                siginfo_t info{};
-                while (waitid(static_cast<idtype_t>(3 /* P_PIDFD */), static_cast<id_t>(events[i].data.fd), &info,
-                              WEXITED) < 0 &&
-                       errno == EINTR) {
-                }
-                epoll_ctl(epoll, EPOLL_CTL_DEL, events[i].data.fd, nullptr);
-                close(events[i].data.fd);
-            }
-        }
+        WaitInThread(pid); // no pidfd here (old kernel, no descriptor left): a thread for this child alone
     }
 
     static void WaitInThread(pid_t pid)
@@ -111,7 +153,11 @@ private:
         }
     }
 
-    int epoll_ = -1;
+    const int epoll_;
+    const int wake_;
+    bool running_ = false;
+    std::mutex mutex_;
+    std::vector<pid_t> pending_; // guarded by mutex_
 };
 
 void ReapWhenDone(pid_t pid)
@@ -142,13 +188,12 @@ int Spawn(const std::string &program, bool searchPath, const std::vector<std::st
         rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     // Its own session, so that a hang-up of the launcher's terminal does not reach the module;
-    // an empty signal mask and default dispositions, as a freshly started program expects.
+    // an empty signal mask and default dispositions for every signal, as a freshly started
+    // program expects. Naming them all also halves the child's work before the exec: the C
+    // library asks after each signal not named before it resets it.
     sigset_t none, defaults;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP,
-                        SIGTTIN, SIGTTOU, SIGXFSZ})
-        sigaddset(&defaults, s);
+    sigfillset(&defaults);
     if (rc == 0)
         rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (rc == 0)
@@ -228,19 +273,21 @@ int ShellExecute(const std::string &file, const std::string &parameters, const s
     // A relative program path means the launcher's current folder, whatever the working folder.
     const std::filesystem::path program = Absolute(NativePath(file));
     std::filesystem::path folder;
-    if (!workingFolder.empty()) {
+    if (!workingFolder.empty())
         folder = Absolute(NativePath(workingFolder));
-        // Checked here: a failed change of folder in the child reads like a missing program.
-        if (!IsDirectory(folder))
-            return kPathNotFound;
-    }
 
     std::vector<std::string> args{program.string()};
     for (std::string &word : SplitAtBlanks(parameters))
         args.push_back(std::move(word));
 
     const int error = Spawn(program.string(), false, args, workingFolder.empty() ? nullptr : &folder);
-    return error == 0 ? kStarted : ResultOfFailure(error, program);
+    if (error == 0)
+        return kStarted;
+    // A failed change of folder in the child reads like a missing program, so the folder is
+    // looked at first, and only now: a start that works pays for no check.
+    if (!workingFolder.empty() && !IsDirectory(folder))
+        return kPathNotFound;
+    return ResultOfFailure(error, program);
 }
 
 int OpenUrl(const std::string &url)
