@@ -2,7 +2,8 @@
 //  - the refresh of a 256 MiB module executable (ActualizarEjecutable, no local copy yet)
 //    against `cp --preserve=timestamps` of the same file into the same folder;
 //  - a tile click (ClickEnModulo) up to the module's process started, from the server and from
-//    an up-to-date local copy, against posix_spawn of the same program from a minimal program.
+//    an up-to-date local copy, against posix_spawn of the same program with the same arguments
+//    in the same working folder from a minimal program, in alternate rounds after the same pause.
 //
 // Usage: bench_launch [--rounds N] [--mib M] [--folder DIR]
 // DIR (default: a temporary folder beside this executable) must be on a local disk with room
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -123,21 +125,47 @@ void Refresco(const QString &carpeta, int rondas, qint64 mib)
                 static_cast<long long>(mib), v, c, v / c);
 }
 
-// Each round from a quiet system: the floor waits for its child before the next start, so the
-// rounds here leave the module (which only ends) time to be gone, outside the timed part.
+// Each timed start comes after a pause, as a click comes to an idle program: the floor and the
+// launcher alike, in alternate rounds, so that neither runs warmer than the other. The pause
+// also leaves the last module (which only ends) time to be gone.
 constexpr useconds_t kPausa = 3000;
+
+struct Medianas {
+    double a = -1;
+    double b = -1;
+};
+
+// Rounds of a and b in turn (which goes first alternating), each after the pause; a negative
+// time from either ends the series as failed.
+template <typename A, typename B>
+Medianas Alternadas(int rondas, A &&a, B &&b)
+{
+    std::vector<double> ta, tb;
+    for (int i = 0; i < rondas; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const bool esA = (k == 0) == (i % 2 == 0);
+            usleep(kPausa);
+            const double t = esA ? a() : b();
+            if (t < 0) {
+                return {};
+            }
+            (esA ? ta : tb).push_back(t);
+        }
+    }
+    return {Mediana(ta), Mediana(tb)};
+}
 
 template <typename F>
 double MedianaUs(int rondas, F &&ronda)
 {
     std::vector<double> us;
     for (int i = 0; i < rondas; ++i) {
+        usleep(kPausa);
         const double t = ronda();
         if (t < 0) {
             return -1;
         }
         us.push_back(t);
-        usleep(kPausa);
     }
     return Mediana(us);
 }
@@ -150,6 +178,42 @@ double ClicUs(const QString &codigo)
     const auto t1 = Reloj::now();
     return Glob_PpalGeneral.gbModuloEjecutado ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1;
 }
+
+// The minimal program, started once and driven one start per line.
+class Piso {
+public:
+    Piso(const QString &programa, const QString &carpeta, const QStringList &argumentos)
+    {
+        proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proceso_.start(QStringLiteral(LANZADOR_MINIMO_EXE), QStringList{programa, carpeta} + argumentos);
+        proceso_.waitForStarted(10000);
+    }
+    ~Piso()
+    {
+        proceso_.closeWriteChannel();
+        if (!proceso_.waitForFinished(10000)) {
+            proceso_.kill();
+            proceso_.waitForFinished(5000);
+        }
+    }
+    double Ronda()
+    {
+        if (proceso_.write("\n") != 1 || !proceso_.waitForBytesWritten(10000)) {
+            return -1;
+        }
+        while (!proceso_.canReadLine()) {
+            if (!proceso_.waitForReadyRead(10000)) {
+                return -1;
+            }
+        }
+        bool ok = false;
+        const double us = proceso_.readLine().trimmed().toDouble(&ok);
+        return ok ? us : -1;
+    }
+
+private:
+    QProcess proceso_;
+};
 
 void Clic(const QString &carpeta, int rondas)
 {
@@ -164,7 +228,8 @@ void Clic(const QString &carpeta, int rondas)
         QDir().mkpath(servidor + "LogsFiles/" + nombre.toString());
     }
     const FilaModulo &bie = *BuscarModuloPorCodigo(u"BIE");
-    QDir().mkpath(QString::fromStdString(os::NativePath(CarpetaTrabajoModulo(bie).toStdString()).string()));
+    const std::string trabajo = os::NativePath(CarpetaTrabajoModulo(bie).toStdString()).string();
+    QDir().mkpath(QString::fromStdString(trabajo));
     auto &g = Glob_PpalGeneral;
     g.gsVeltoHome = servidor;
     g.gsUsuario = "BENCH";
@@ -172,38 +237,56 @@ void Clic(const QString &carpeta, int rondas)
     g.gsParametros = "BENCH CLAVE " + servidor + " V.7.0.1";
     FrmInicio::Instancia().perBIE = true;
 
-    // The floor: the same program, spawned by a minimal program, median of its own rounds.
-    QProcess minimo;
-    minimo.start(QStringLiteral(LANZADOR_MINIMO_EXE), {exe, QString::number(rondas)});
-    minimo.waitForFinished(120000);
-    const double piso = minimo.readAllStandardOutput().trimmed().toDouble();
+    // The floor: the same program with the same arguments in the same working folder.
+    const std::string programa = exe.toStdString();
+    const std::string parametros = g.gsParametros.toStdString();
+    const QStringList palabras = g.gsParametros.split(u' ', Qt::SkipEmptyParts);
+    Piso piso(exe, QString::fromStdString(trabajo), palabras);
+    auto ronda = [&piso] { return piso.Ronda(); };
+    auto clic = [] { return ClicUs("BIE"); };
 
     QDir(carpeta + "/VeltoLocal").removeRecursively();
-    const double remoto = MedianaUs(rondas, [] { return ClicUs("BIE"); });
+    const Medianas remoto = Alternadas(rondas, clic, ronda);
 
     // An up-to-date local copy: compared, not copied.
     QDir().mkpath(carpeta + "/VeltoLocal");
     ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
     ClicUs("BIE");
     ui::ResponderMessageBoxEnTests(nullptr);
-    const double local = MedianaUs(rondas, [] { return ClicUs("BIE"); });
+    const Medianas local = Alternadas(rondas, clic, ronda);
 
-    // Where the time goes: the shell start alone, and posix_spawn from this same process.
-    const std::string programa = exe.toStdString();
-    const std::string trabajo = os::NativePath(CarpetaTrabajoModulo(bie).toStdString()).string();
-    const std::string parametros = g.gsParametros.toStdString();
+    // Where the time goes: the log-folder check, the shell start alone, and posix_spawn (as the
+    // floor does it) from this same process.
+    const double logs = MedianaUs(rondas, [] {
+        const auto t0 = Reloj::now();
+        const bool ok = VerificarAccesoLogs();
+        const auto t1 = Reloj::now();
+        return ok ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
+    });
     const double shell = MedianaUs(rondas, [&] {
         const auto t0 = Reloj::now();
         const int rc = os::ShellExecute(programa, parametros, trabajo, 1);
         const auto t1 = Reloj::now();
         return rc > 32 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
     });
+    std::vector<std::string> textos{programa};
+    for (const QString &p : palabras) {
+        textos.push_back(p.toStdString());
+    }
+    std::vector<char *> argv;
+    for (std::string &t : textos) {
+        argv.push_back(t.data());
+    }
+    argv.push_back(nullptr);
     const double propio = MedianaUs(rondas, [&] {
-        char *argv[] = {const_cast<char *>(programa.c_str()), nullptr};
+        posix_spawn_file_actions_t acciones;
+        posix_spawn_file_actions_init(&acciones);
+        posix_spawn_file_actions_addchdir_np(&acciones, trabajo.c_str());
         pid_t pid = 0;
         const auto t0 = Reloj::now();
-        const int rc = posix_spawn(&pid, programa.c_str(), nullptr, nullptr, argv, environ);
+        const int rc = posix_spawn(&pid, programa.c_str(), &acciones, nullptr, argv.data(), environ);
         const auto t1 = Reloj::now();
+        posix_spawn_file_actions_destroy(&acciones);
         if (rc != 0) {
             return -1.0;
         }
@@ -211,14 +294,17 @@ void Clic(const QString &carpeta, int rondas)
         return std::chrono::duration<double, std::micro>(t1 - t0).count();
     });
 
-    if (piso <= 0 || remoto < 0 || local < 0 || shell < 0 || propio < 0) {
+    if (remoto.a < 0 || local.a < 0 || logs < 0 || shell < 0 || propio < 0) {
         std::printf("click: a launch failed\n");
         return;
     }
-    std::printf("click to process started (median of %d): from the server %.1f us, from an up-to-date local copy "
-                "%.1f us; posix_spawn from a minimal program %.1f us; ratios %.2f and %.2f (target <= 1.5)\n",
-                rondas, remoto, local, piso, remoto / piso, local / piso);
-    std::printf("  of which: os::ShellExecute alone %.1f us, posix_spawn from this process %.1f us\n", shell, propio);
+    std::printf("click to process started (median of %d, alternating with the floor): from the server %.1f us "
+                "(floor %.1f us, ratio %.2f); from an up-to-date local copy %.1f us (floor %.1f us, ratio %.2f); "
+                "target <= 1.5\n",
+                rondas, remoto.a, remoto.b, remoto.a / remoto.b, local.a, local.b, local.a / local.b);
+    std::printf("  of which: log-folder check %.1f us, os::ShellExecute alone %.1f us; posix_spawn from this "
+                "process %.1f us\n",
+                logs, shell, propio);
 }
 
 } // namespace
@@ -255,7 +341,12 @@ int main(int argc, char **argv)
     ajustes.close();
     qputenv("VELTO_CONFIG", QFile::encodeName(ajustes.fileName()));
 
+    const auto escritos = Reloj::now();
+
     Refresco(temporal.path(), rondas, mib);
+    // A workstation's settings file was written long before any click; one written in the last
+    // seconds is read again at every call, as its change time cannot yet be told from a new edit.
+    std::this_thread::sleep_until(escritos + std::chrono::seconds(3));
     Clic(temporal.path(), std::max(rondas, 51));
     return 0;
 }
