@@ -30,6 +30,32 @@ bool NeedsQuoting(const QString &value) {
     return false;
 }
 
+// Reads an enclosed value from i, just past its opening character, up to the closing one (a
+// doubled closing character stands for itself), then the blanks after it. False on an unclosed
+// value or on anything but ";" after it; otherwise i is left on the ";" or at the end.
+bool ReadEnclosedValue(const QString &text, qsizetype &i, QChar closing, QString &value) {
+    const qsizetype n = text.size();
+    bool closed = false;
+    while (i < n) {
+        if (text[i] == closing) {
+            if (i + 1 < n && text[i + 1] == closing) {
+                value += closing;
+                i += 2;
+                continue;
+            }
+            closed = true;
+            ++i;
+            break;
+        }
+        value += text[i++];
+    }
+    if (!closed)
+        return false;
+    while (i < n && IsBlank(text[i]))
+        ++i;
+    return i >= n || text[i] == u';';
+}
+
 } // namespace
 
 QString QuoteOdbcValue(const QString &value) {
@@ -72,25 +98,7 @@ std::optional<ConnectionAttributes> ParseOdbcString(const QString &text) {
             ++j;
         if (j < n && text[j] == u'{') {
             i = j + 1;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'}') {
-                    if (i + 1 < n && text[i + 1] == u'}') {
-                        value += u'}';
-                        i += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed)
-                return std::nullopt;
-            while (i < n && IsBlank(text[i]))
-                ++i;
-            if (i < n && text[i] != u';')
+            if (!ReadEnclosedValue(text, i, u'}', value))
                 return std::nullopt;
         } else {
             const qsizetype vstart = i;
@@ -143,25 +151,7 @@ std::optional<ConnectionAttributes> ParseOleDbString(const QString &text) {
         QString value;
         if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
             const QChar quote = text[i++];
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == quote) {
-                    if (i + 1 < n && text[i + 1] == quote) {
-                        value += quote;
-                        i += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                value += text[i++];
-            }
-            if (!closed)
-                return std::nullopt;
-            while (i < n && IsBlank(text[i]))
-                ++i;
-            if (i < n && text[i] != u';')
+            if (!ReadEnclosedValue(text, i, quote, value))
                 return std::nullopt;
         } else {
             const qsizetype vstart = i;
