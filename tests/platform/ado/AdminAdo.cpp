@@ -51,6 +51,28 @@ CREATE ROLE :"nombre" LOGIN PASSWORD :'clave';
     return s.ok;
 }
 
+bool CrearCuentaCon(const QString &nombre, const QString &clave, const QString &sql, QString *error) {
+    if (!CrearCuenta(nombre, clave, error))
+        return false;
+    const Salida s = Admin(sql, {{QStringLiteral("usuario"), nombre}});
+    if (!s.ok && error != nullptr)
+        *error = s.error;
+    return s.ok;
+}
+
+QString Volcado(const ado::Errors &errors) {
+    QStringList lines;
+    for (int i = 0; i < errors.Count(); ++i) {
+        const ado::Error &e = errors.Item(i);
+        lines << QStringLiteral("[%1] native %2 number %3: %4")
+                     .arg(e.SQLState)
+                     .arg(e.NativeError)
+                     .arg(e.Number)
+                     .arg(e.Description);
+    }
+    return lines.join(u'\n');
+}
+
 QString ClaveAdmin() {
     QFile f(qEnvironmentVariable("PGPASSFILE"));
     if (!f.open(QIODevice::ReadOnly))

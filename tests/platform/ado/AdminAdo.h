@@ -3,6 +3,8 @@
 // DB tests. Values reach the SQL as psql variables (:'name' literal, :"name" identifier), so
 // test values with quotes, braces or semicolons are never spliced into the text.
 
+#include "platform/ado/Errors.h"
+
 #include <QMap>
 #include <QString>
 
@@ -18,6 +20,12 @@ Salida Admin(const QString &sql, const QMap<QString, QString> &variables = {});
 
 // Creates the login role nombre with password clave, or gives an existing one that password.
 bool CrearCuenta(const QString &nombre, const QString &clave, QString *error = nullptr);
+// CrearCuenta, then sql as the administrator with the role's name in the variable usuario
+// (:"usuario"): the objects and grants that the account's tests need.
+bool CrearCuentaCon(const QString &nombre, const QString &clave, const QString &sql, QString *error = nullptr);
+
+// Every entry of an error list, one a line, for the message of a failed check.
+QString Volcado(const ado::Errors &errors);
 
 // The administrator's password, from $PGPASSFILE.
 QString ClaveAdmin();

@@ -31,19 +31,6 @@ QString UsuarioActual(Connection &cn) {
     return rs.Fields(0).toString();
 }
 
-QString Volcado(const Errors &errors) {
-    QStringList lines;
-    for (int i = 0; i < errors.Count(); ++i) {
-        const Error &e = errors.Item(i);
-        lines << QStringLiteral("[%1] native %2 number %3: %4")
-                     .arg(e.SQLState)
-                     .arg(e.NativeError)
-                     .arg(e.Number)
-                     .arg(e.Description);
-    }
-    return lines.join(u'\n');
-}
-
 QString SourceDir() {
     const QString env = qEnvironmentVariable("VELTO_SOURCE_DIR");
     return env.isEmpty() ? QStringLiteral(VELTO_SOURCE_DIR_DEFAULT) : env;

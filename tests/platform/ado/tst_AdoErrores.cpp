@@ -15,19 +15,6 @@ namespace {
 const QString kUsuario = QStringLiteral("ado_errores");
 const QString kClave = QStringLiteral("Errores-2");
 
-QString Volcado(const Errors &errors) {
-    QStringList lines;
-    for (int i = 0; i < errors.Count(); ++i) {
-        const Error &e = errors.Item(i);
-        lines << QStringLiteral("[%1] native %2 number %3: %4")
-                     .arg(e.SQLState)
-                     .arg(e.NativeError)
-                     .arg(e.Number)
-                     .arg(e.Description);
-    }
-    return lines.join(u'\n');
-}
-
 long Contar(Connection &cn, const QString &sql) {
     Recordset rs;
     if (!rs.Open(sql, cn))
@@ -43,8 +30,7 @@ class TstAdoErrores : public QObject {
 private slots:
     void initTestCase() {
         QString error;
-        QVERIFY2(CrearCuenta(kUsuario, kClave, &error), qPrintable(error));
-        const Salida s = Admin(QStringLiteral(R"(
+        QVERIFY2(CrearCuentaCon(kUsuario, kClave, QStringLiteral(R"(
 DROP SCHEMA IF EXISTS ado_errores CASCADE;
 CREATE SCHEMA ado_errores;
 CREATE TABLE ado_errores.unico (id integer PRIMARY KEY);
@@ -68,8 +54,8 @@ GRANT USAGE ON SCHEMA ado_errores TO :"usuario";
 GRANT SELECT, INSERT, UPDATE, DELETE ON ado_errores.unico, ado_errores.padre, ado_errores.hijo,
     ado_errores.columnas, ado_errores.bloqueo, ado_errores.trabajo TO :"usuario";
 )"),
-                               {{QStringLiteral("usuario"), kUsuario}});
-        QVERIFY2(s.ok, qPrintable(s.error));
+                                &error),
+                 qPrintable(error));
 
         QVERIFY2(cn_.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn_.errors())));
         // A second session holds the row lock that a NOWAIT request then meets.

@@ -19,13 +19,6 @@ namespace {
 const QString kUsuario = QStringLiteral("ado_recordset");
 const QString kClave = QStringLiteral("Recordset-3");
 
-QString Volcado(const Errors &errors) {
-    QStringList lines;
-    for (int i = 0; i < errors.Count(); ++i)
-        lines << errors.Item(i).SQLState + u' ' + errors.Item(i).Description;
-    return lines.join(u'\n');
-}
-
 } // namespace
 
 class TstAdoRecordset : public QObject {
@@ -34,8 +27,7 @@ class TstAdoRecordset : public QObject {
 private slots:
     void initTestCase() {
         QString error;
-        QVERIFY2(CrearCuenta(kUsuario, kClave, &error), qPrintable(error));
-        const Salida s = Admin(QStringLiteral(R"(
+        QVERIFY2(CrearCuentaCon(kUsuario, kClave, QStringLiteral(R"(
 DROP SCHEMA IF EXISTS ado_recordset CASCADE;
 CREATE SCHEMA ado_recordset;
 CREATE TABLE ado_recordset.textos (id integer, t text, v varchar(500));
@@ -47,8 +39,8 @@ INSERT INTO ado_recordset.fechas VALUES
 GRANT USAGE ON SCHEMA ado_recordset TO :"usuario";
 GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado_recordset.fechas TO :"usuario";
 )"),
-                               {{QStringLiteral("usuario"), kUsuario}});
-        QVERIFY2(s.ok, qPrintable(s.error));
+                                &error),
+                 qPrintable(error));
         QVERIFY2(cn_.Open(CadenaOdbc(kUsuario, kClave)), qPrintable(Volcado(cn_.errors())));
     }
 
@@ -147,12 +139,11 @@ GRANT SELECT, INSERT, DELETE ON ado_recordset.textos, ado_recordset.numeros, ado
             QSKIP("the server log of the private cluster is not readable here");
         const QString cuenta = QStringLiteral("ado_rs_log");
         QString error;
-        QVERIFY2(CrearCuenta(cuenta, kClave, &error), qPrintable(error));
-        const Salida s = Admin(QStringLiteral(R"(ALTER ROLE :"c" SET log_statement = 'all';
-GRANT USAGE ON SCHEMA ado_recordset TO :"c";
-GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"c";)"),
-                               {{QStringLiteral("c"), cuenta}});
-        QVERIFY2(s.ok, qPrintable(s.error));
+        QVERIFY2(CrearCuentaCon(cuenta, kClave, QStringLiteral(R"(ALTER ROLE :"usuario" SET log_statement = 'all';
+GRANT USAGE ON SCHEMA ado_recordset TO :"usuario";
+GRANT SELECT ON ado_recordset.fechas, ado_recordset.numeros TO :"usuario";)"),
+                                &error),
+                 qPrintable(error));
         const qint64 from = f.size();
         {
             Connection cn;
