@@ -18,59 +18,13 @@ namespace {
 
 using Atributos = QList<QPair<QString, QString>>;
 
-// ODBC syntax, read independently of the code under test: key=value pairs separated by ';',
-// a value starting with '{' runs to the '}' that is not doubled.
-Atributos LeerOdbc(const QString &cadena, bool *ok)
-{
-    Atributos atributos;
-    *ok = true;
-    qsizetype i = 0;
-    while (i < cadena.size()) {
-        if (cadena.at(i) == QLatin1Char(';')) {
-            ++i;
-            continue;
-        }
-        const qsizetype igual = cadena.indexOf(QLatin1Char('='), i);
-        if (igual < 0) {
-            *ok = false;
-            return atributos;
-        }
-        const QString clave = cadena.mid(i, igual - i);
-        i = igual + 1;
-        QString valor;
-        if (i < cadena.size() && cadena.at(i) == QLatin1Char('{')) {
-            ++i;
-            bool cerrado = false;
-            while (i < cadena.size()) {
-                if (cadena.at(i) == QLatin1Char('}')) {
-                    if (i + 1 < cadena.size() && cadena.at(i + 1) == QLatin1Char('}')) {
-                        valor += QLatin1Char('}');
-                        i += 2;
-                        continue;
-                    }
-                    cerrado = true;
-                    ++i;
-                    break;
-                }
-                valor += cadena.at(i++);
-            }
-            if (!cerrado || (i < cadena.size() && cadena.at(i) != QLatin1Char(';'))) {
-                *ok = false;
-                return atributos;
-            }
-        } else {
-            const qsizetype fin = cadena.indexOf(QLatin1Char(';'), i);
-            valor = cadena.mid(i, fin < 0 ? -1 : fin - i);
-            i = fin < 0 ? cadena.size() : fin;
-        }
-        atributos.append({clave, valor});
-    }
-    return atributos;
-}
+enum class Sintaxis { Odbc, OleDb };
 
-// OLE DB syntax: a value may stand between double or single quotes, the enclosing quote
-// doubled inside; an unquoted value runs to the next ';'.
-Atributos LeerOleDb(const QString &cadena, bool *ok)
+// A connection string read independently of the code under test: key=value pairs separated by
+// ';'. An enclosed value runs to the closing character that is not doubled (ODBC: between
+// braces; OLE DB: between double or single quotes, and keys lose the blanks around them); any
+// other value runs to the next ';'.
+Atributos Leer(const QString &cadena, Sintaxis sintaxis, bool *ok)
 {
     Atributos atributos;
     *ok = true;
@@ -85,17 +39,24 @@ Atributos LeerOleDb(const QString &cadena, bool *ok)
             *ok = false;
             return atributos;
         }
-        const QString clave = cadena.mid(i, igual - i).trimmed();
+        QString clave = cadena.mid(i, igual - i);
+        if (sintaxis == Sintaxis::OleDb)
+            clave = clave.trimmed();
         i = igual + 1;
         QString valor;
         const QChar primero = i < cadena.size() ? cadena.at(i) : QChar();
-        if (primero == QLatin1Char('"') || primero == QLatin1Char('\'')) {
+        QChar cierre; // null: the value is not enclosed
+        if (sintaxis == Sintaxis::Odbc && primero == QLatin1Char('{'))
+            cierre = QLatin1Char('}');
+        else if (sintaxis == Sintaxis::OleDb && (primero == QLatin1Char('"') || primero == QLatin1Char('\'')))
+            cierre = primero;
+        if (!cierre.isNull()) {
             ++i;
             bool cerrado = false;
             while (i < cadena.size()) {
-                if (cadena.at(i) == primero) {
-                    if (i + 1 < cadena.size() && cadena.at(i + 1) == primero) {
-                        valor += primero;
+                if (cadena.at(i) == cierre) {
+                    if (i + 1 < cadena.size() && cadena.at(i + 1) == cierre) {
+                        valor += cierre;
                         i += 2;
                         continue;
                     }
@@ -240,13 +201,13 @@ void TestTextos::valoresEntreComillas()
     QFETCH(QString, valor);
 
     bool ok = false;
-    const Atributos odbc = LeerOdbc(CadenaConexion(0, valor, valor, "2:"), &ok);
+    const Atributos odbc = Leer(CadenaConexion(0, valor, valor, "2:"), Sintaxis::Odbc, &ok);
     QVERIFY2(ok, qPrintable(CadenaConexion(0, valor, valor, "2:")));
     const Atributos esperadoOdbc{{"Provider", "MSDASQL"}, {"DSN", "Oracle"}, {"UID", valor}, {"PWD", valor}};
     QCOMPARE(odbc, esperadoOdbc);
 
     const QString ole = CadenaConexion(1, valor, valor, valor);
-    const Atributos oledb = LeerOleDb(ole, &ok);
+    const Atributos oledb = Leer(ole, Sintaxis::OleDb, &ok);
     QVERIFY2(ok, qPrintable(ole));
     QCOMPARE(oledb.size(), 6);
     const Atributos primeros{
@@ -254,7 +215,7 @@ void TestTextos::valoresEntreComillas()
     QCOMPARE(oledb.mid(0, 4), primeros);
     QCOMPARE(oledb.at(4).first, QString("Extended Properties"));
     QCOMPARE(oledb.at(5), (QPair<QString, QString>("Persist Security Info", "False")));
-    const Atributos extendidas = LeerOdbc(oledb.at(4).second, &ok);
+    const Atributos extendidas = Leer(oledb.at(4).second, Sintaxis::Odbc, &ok);
     QVERIFY2(ok, qPrintable(oledb.at(4).second));
     QCOMPARE(extendidas, (Atributos{{"UID", valor}}));
 }
