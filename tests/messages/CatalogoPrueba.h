@@ -110,6 +110,20 @@ inline bool Conectar()
     return Glob_PpalGeneral.gbConectado && Glob_PpalGeneral.gcnConexion;
 }
 
+// initTestCase of these tests: the rows and the account made, the main connection opened.
+inline void EmpezarPrueba()
+{
+    QVERIFY(PrepararServidor());
+    QVERIFY(Conectar());
+}
+
+// cleanupTestCase: the session reset, the rows and the account removed.
+inline void TerminarPrueba()
+{
+    Glob_PpalGeneral.Reiniciar();
+    LimpiarServidor();
+}
+
 // A catalogue row read as the administrator; nullopt when it is missing.
 struct FilaCatalogo {
     QString mensaje;

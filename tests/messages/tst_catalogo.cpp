@@ -14,16 +14,8 @@ using msgprueba::Cajas;
 class TstCatalogo : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(msgprueba::PrepararServidor());
-        QVERIFY(msgprueba::Conectar());
-    }
-    void cleanupTestCase()
-    {
-        Glob_PpalGeneral.Reiniciar();
-        msgprueba::LimpiarServidor();
-    }
+    void initTestCase() { msgprueba::EmpezarPrueba(); }
+    void cleanupTestCase() { msgprueba::TerminarPrueba(); }
     void init() { Glob_PpalGeneral.gsOwner = msgprueba::kOwner; }
 
     void textoYParametros_data();

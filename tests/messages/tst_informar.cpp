@@ -68,16 +68,8 @@ void FilasDelMapeo()
 class TstInformar : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(msgprueba::PrepararServidor());
-        QVERIFY(msgprueba::Conectar());
-    }
-    void cleanupTestCase()
-    {
-        Glob_PpalGeneral.Reiniciar();
-        msgprueba::LimpiarServidor();
-    }
+    void initTestCase() { msgprueba::EmpezarPrueba(); }
+    void cleanupTestCase() { msgprueba::TerminarPrueba(); }
     void init()
     {
         if (!Glob_PpalGeneral.gcnConexion)
