@@ -167,7 +167,11 @@ bool WriteAll(int fd, const std::string &text)
     return true;
 }
 
-// Replaces the file as a whole: a crash leaves either the old profile or the new one.
+// Replaces the file as a whole: a crash of the program leaves either the old profile or the
+// new one, as the rename is atomic. There is no fsync (1 ms or more each, seven writes at every
+// start and exit): the system's crash is covered on ext4, which writes a file renamed over
+// another out before the rename, and elsewhere costs at worst an empty profile, read as the
+// system's values, which the next start writes again.
 bool WriteProfile(const std::filesystem::path &path, const std::string &text)
 {
     std::error_code ec;
@@ -176,7 +180,7 @@ bool WriteProfile(const std::filesystem::path &path, const std::string &text)
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+    bool ok = WriteAll(fd, text);
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
