@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
@@ -154,45 +152,14 @@ public:
 // The OS account name as the login window compares it.
 inline QString UsuarioDelSistema() { return QString::fromStdString(os::UserName()).toUpper(); }
 
-// A login account of the suite for one test, optionally listed in USUARIOS (veces rows).
-class Cuenta {
-public:
-    Cuenta(const QString &usuario, const QString &tipeada, int veces = 1) : usuario_(usuario)
-    {
-        Quitar();
-        ok_ = prueba::CrearUsuario(usuario, tipeada);
-        for (int i = 0; ok_ && i < veces; ++i)
-            ok_ = prueba::EjecutarSqlAdmin(QStringLiteral("INSERT INTO owner_velto.usuarios (usuario) VALUES (:'u');"),
-                                           {{QStringLiteral("u"), usuario_}})
-                      .ok;
-    }
-    ~Cuenta() { Quitar(); }
-    Cuenta(const Cuenta &) = delete;
-    Cuenta &operator=(const Cuenta &) = delete;
-    bool ok() const { return ok_; }
-
-private:
-    void Quitar()
-    {
-        prueba::EjecutarSqlAdmin(QStringLiteral("DELETE FROM owner_velto.usuarios WHERE usuario = :'u';\n"
-                                                "SELECT format('DROP OWNED BY %I', :'u') WHERE EXISTS "
-                                                "(SELECT 1 FROM pg_roles WHERE rolname = :'u') \\gexec\n"
-                                                "DROP ROLE IF EXISTS :\"u\";"),
-                                 {{QStringLiteral("u"), usuario_}});
-    }
-    QString usuario_;
-    bool ok_ = false;
-};
+// A login account of the suite for one test, optionally listed in USUARIOS.
+using prueba::Cuenta;
 
 // Text and title of a catalogue message, read as the administrator.
 inline Visto Catalogo(int codigo)
 {
-    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(
-        QStringLiteral("SELECT json_build_object('m', mensaje, 't', titulo) FROM owner_velto.errores_vb"
-                       " WHERE codigo_error = CAST(:'c' AS integer);"),
-        {{QStringLiteral("c"), QString::number(codigo)}});
-    const QJsonObject o = QJsonDocument::fromJson(r.salida.trimmed().toUtf8()).object();
-    return {o.value(QStringLiteral("m")).toString(), o.value(QStringLiteral("t")).toString()};
+    const prueba::TextoCatalogo t = prueba::LeerCatalogo(codigo).value_or(prueba::TextoCatalogo{});
+    return {t.mensaje, t.titulo};
 }
 
 // The installation settings with some keys changed (nullopt: removed), in a file of the

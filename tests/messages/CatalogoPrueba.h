@@ -9,8 +9,6 @@
 #include "startup/Glob_PpalGeneral.h"
 #include "support/ServidorPrueba.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -68,18 +66,6 @@ DROP SCHEMA IF EXISTS msg_sincolumna CASCADE;
 DROP SCHEMA IF EXISTS msg_nulos CASCADE;
 )sql";
 
-inline bool DropCuenta()
-{
-    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(
-        QStringLiteral("SELECT format('DROP OWNED BY %I', :'u') WHERE EXISTS "
-                       "(SELECT 1 FROM pg_roles WHERE rolname = :'u') \\gexec\n"
-                       "DROP ROLE IF EXISTS :\"u\";"),
-        {{QStringLiteral("u"), kUsuario}});
-    if (!r.ok)
-        qWarning().noquote() << "cannot drop" << kUsuario << r.error;
-    return r.ok;
-}
-
 // Creates the rows and the account; true when everything is in place.
 inline bool PrepararServidor()
 {
@@ -88,7 +74,7 @@ inline bool PrepararServidor()
         qWarning().noquote() << "cannot write the catalogue rows:" << r.error;
         return false;
     }
-    DropCuenta();
+    prueba::QuitarCuenta(kUsuario);
     return prueba::CrearUsuario(kUsuario, kClave);
 }
 
@@ -97,7 +83,7 @@ inline void LimpiarServidor()
     const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(QString::fromUtf8(kBorrarFilasPropias));
     if (!r.ok)
         qWarning().noquote() << "cannot remove the catalogue rows:" << r.error;
-    DropCuenta();
+    prueba::QuitarCuenta(kUsuario);
 }
 
 // Opens gcnConexion as the login window does, with the session's owner.
@@ -122,23 +108,6 @@ inline void TerminarPrueba()
 {
     Glob_PpalGeneral.Reiniciar();
     LimpiarServidor();
-}
-
-// A catalogue row read as the administrator; nullopt when it is missing.
-struct FilaCatalogo {
-    QString mensaje;
-    QString titulo;
-};
-inline std::optional<FilaCatalogo> LeerFila(int codigo)
-{
-    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(
-        QStringLiteral("SELECT json_build_object('m', mensaje, 't', titulo) FROM owner_velto.errores_vb"
-                       " WHERE codigo_error = CAST(:'c' AS integer);"),
-        {{QStringLiteral("c"), QString::number(codigo)}});
-    if (!r.ok || r.salida.trimmed().isEmpty())
-        return std::nullopt;
-    const QJsonObject o = QJsonDocument::fromJson(r.salida.trimmed().toUtf8()).object();
-    return FilaCatalogo{o.value(QStringLiteral("m")).toString(), o.value(QStringLiteral("t")).toString()};
 }
 
 // One message box as it was on screen.

@@ -31,16 +31,10 @@ ado::Errors &ErroresPrincipal() { return Glob_PpalGeneral.gcnConexion->errors();
 // The text and title the catalogue shows for codigo, with the parameter when given.
 std::pair<QString, QString> DelCatalogo(int codigo, const QString &parametro)
 {
-    const auto fila = msgprueba::LeerFila(codigo);
+    const std::optional<prueba::TextoCatalogo> fila = prueba::LeerCatalogo(codigo);
     if (!fila)
         return {QStringLiteral("<no row %1>").arg(codigo), QString()};
-    QString texto = fila->mensaje;
-    if (!parametro.isEmpty()) {
-        if (!texto.contains(QLatin1Char('@')))
-            texto += QStringLiteral("\r\n@");
-        texto.replace(texto.indexOf(QLatin1Char('@')), 1, parametro);
-    }
-    return {texto, fila->titulo};
+    return {parametro.isEmpty() ? fila->mensaje : prueba::PonerParametro(fila->mensaje, parametro), fila->titulo};
 }
 
 void FilasDelMapeo()

@@ -1,6 +1,8 @@
 #include "support/ServidorPrueba.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -145,10 +147,10 @@ QString ClaveBase(const QString &tipeada)
 bool CrearUsuario(const QString &usuario, const QString &tipeada)
 {
     QString salida, error;
-    const bool ok = Correr(QStringLiteral("bash"),
-                           {CarpetaFuentes() + QStringLiteral("/database/create_user.sh"), usuario, tipeada,
-                            PrefijoClave()},
-                           QProcessEnvironment::systemEnvironment(), {}, salida, error);
+    const bool ok =
+        Correr(QStringLiteral("bash"),
+               {CarpetaFuentes() + QStringLiteral("/database/create_user.sh"), usuario, tipeada, PrefijoClave()},
+               QProcessEnvironment::systemEnvironment(), {}, salida, error);
     if (!ok)
         qWarning().noquote() << "create_user.sh failed:" << error;
     return ok;
@@ -157,6 +159,54 @@ bool CrearUsuario(const QString &usuario, const QString &tipeada)
 bool BorrarUsuario(const QString &usuario)
 {
     return EjecutarSqlAdmin(QStringLiteral("DROP ROLE IF EXISTS :\"u\";"), {{QStringLiteral("u"), usuario}}).ok;
+}
+
+bool QuitarCuenta(const QString &usuario)
+{
+    const ResultadoSql r = EjecutarSqlAdmin(QStringLiteral("DELETE FROM owner_velto.usuarios WHERE usuario = :'u';\n"
+                                                           "DROP SCHEMA IF EXISTS :\"u\" CASCADE;\n"
+                                                           "SELECT format('DROP OWNED BY %I', :'u') WHERE EXISTS "
+                                                           "(SELECT 1 FROM pg_roles WHERE rolname = :'u') \\gexec\n"
+                                                           "DROP ROLE IF EXISTS :\"u\";"),
+                                            {{QStringLiteral("u"), usuario}});
+    if (!r.ok)
+        qWarning().noquote() << "cannot drop account" << usuario << r.error;
+    return r.ok;
+}
+
+Cuenta::Cuenta(const QString &usuario, const QString &tipeada, int filasUsuarios) : usuario_(usuario), tipeada_(tipeada)
+{
+    QuitarCuenta(usuario_);
+    ok_ = CrearUsuario(usuario_, tipeada_);
+    for (int i = 0; ok_ && i < filasUsuarios; ++i)
+        ok_ = EjecutarSqlAdmin(QStringLiteral("INSERT INTO owner_velto.usuarios (usuario) VALUES (:'u');"),
+                               {{QStringLiteral("u"), usuario_}})
+                  .ok;
+}
+
+Cuenta::~Cuenta()
+{
+    QuitarCuenta(usuario_);
+}
+
+std::optional<TextoCatalogo> LeerCatalogo(int codigo)
+{
+    const ResultadoSql r = EjecutarSqlAdmin(
+        QStringLiteral("SELECT json_build_object('m', mensaje, 't', titulo) FROM owner_velto.errores_vb"
+                       " WHERE codigo_error = CAST(:'c' AS integer);"),
+        {{QStringLiteral("c"), QString::number(codigo)}});
+    if (!r.ok || r.salida.trimmed().isEmpty())
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(r.salida.trimmed().toUtf8()).object();
+    return TextoCatalogo{o.value(QStringLiteral("m")).toString(), o.value(QStringLiteral("t")).toString()};
+}
+
+QString PonerParametro(QString texto, const QString &parametro)
+{
+    if (!texto.contains(QLatin1Char('@')))
+        texto += QStringLiteral("\r\n@");
+    texto.replace(texto.indexOf(QLatin1Char('@')), 1, parametro);
+    return texto;
 }
 
 bool FijarParametro(const QString &sistema, const QString &nombre, const QString &contenido)
@@ -179,10 +229,9 @@ bool BorrarParametro(const QString &sistema, const QString &nombre)
 
 std::optional<QString> LeerParametro(const QString &sistema, const QString &nombre)
 {
-    const ResultadoSql r = EjecutarSqlAdmin(
-        QStringLiteral("SELECT coalesce(contenido, '') FROM owner_velto.config"
-                       " WHERE sistema = :'s' AND nombre_parametro = :'n';"),
-        {{QStringLiteral("s"), sistema}, {QStringLiteral("n"), nombre}});
+    const ResultadoSql r = EjecutarSqlAdmin(QStringLiteral("SELECT coalesce(contenido, '') FROM owner_velto.config"
+                                                           " WHERE sistema = :'s' AND nombre_parametro = :'n';"),
+                                            {{QStringLiteral("s"), sistema}, {QStringLiteral("n"), nombre}});
     if (!r.ok || r.salida.isEmpty())
         return std::nullopt;
     QString valor = r.salida;
@@ -190,13 +239,11 @@ std::optional<QString> LeerParametro(const QString &sistema, const QString &nomb
     return valor;
 }
 
-GuardaParametro::GuardaParametro(const QString &sistema, const QString &nombre)
-    : sistema_(sistema), nombre_(nombre)
+GuardaParametro::GuardaParametro(const QString &sistema, const QString &nombre) : sistema_(sistema), nombre_(nombre)
 {
-    const ResultadoSql r = EjecutarSqlAdmin(
-        QStringLiteral("SELECT row_to_json(c) FROM owner_velto.config c"
-                       " WHERE sistema = :'s' AND nombre_parametro = :'n';"),
-        {{QStringLiteral("s"), sistema_}, {QStringLiteral("n"), nombre_}});
+    const ResultadoSql r = EjecutarSqlAdmin(QStringLiteral("SELECT row_to_json(c) FROM owner_velto.config c"
+                                                           " WHERE sistema = :'s' AND nombre_parametro = :'n';"),
+                                            {{QStringLiteral("s"), sistema_}, {QStringLiteral("n"), nombre_}});
     ok_ = r.ok;
     fila_ = r.salida.trimmed();
     if (!ok_)

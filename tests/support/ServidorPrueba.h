@@ -1,6 +1,7 @@
 #pragma once
 // Test access to the private PostgreSQL server: administrator SQL through psql, user
-// accounts, CONFIG parameters and the installation settings the tests were given.
+// accounts, CONFIG parameters, catalogue messages and the installation settings the tests were
+// given.
 // Everything uses the PG* and VELTO_CONFIG environment that the DB tests run with.
 
 #include <QMap>
@@ -40,6 +41,28 @@ QString ClaveBase(const QString &tipeada);
 bool CrearUsuario(const QString &usuario, const QString &tipeada);
 // Drops the account; true when it is gone (also when it never existed).
 bool BorrarUsuario(const QString &usuario);
+// Drops the account with all that hangs on it: its USUARIOS rows, a schema of its name, what
+// it owns or was granted. True when that worked (also when it never existed).
+bool QuitarCuenta(const QString &usuario);
+
+// A login account of the suite for one test: made afresh, listed filasUsuarios times in
+// USUARIOS, and removed (QuitarCuenta) when it goes out of scope.
+class Cuenta {
+public:
+    Cuenta(const QString &usuario, const QString &tipeada, int filasUsuarios = 0);
+    ~Cuenta();
+    Cuenta(const Cuenta &) = delete;
+    Cuenta &operator=(const Cuenta &) = delete;
+
+    bool ok() const { return ok_; }
+    const QString &usuario() const { return usuario_; }
+    const QString &tipeada() const { return tipeada_; }
+
+private:
+    QString usuario_;
+    QString tipeada_;
+    bool ok_ = false;
+};
 
 // CONFIG rows, matched exactly on system and name.
 bool FijarParametro(const QString &sistema, const QString &nombre, const QString &contenido);
@@ -47,6 +70,17 @@ bool BorrarParametro(const QString &sistema, const QString &nombre);
 // contenido of the row; nullopt when there is no row (or the read failed). A NULL contenido
 // reads as an empty text.
 std::optional<QString> LeerParametro(const QString &sistema, const QString &nombre);
+
+// A message of the catalogue (owner_velto.errores_vb), read as the administrator; nullopt
+// when the row is missing or cannot be read. NULL columns read as empty texts.
+struct TextoCatalogo {
+    QString mensaje;
+    QString titulo;
+};
+std::optional<TextoCatalogo> LeerCatalogo(int codigo);
+// A catalogue text with its one parameter in place, as the program shows it: at the first
+// "@", or on a line of its own after the text when it has none.
+QString PonerParametro(QString texto, const QString &parametro);
 
 // Keeps a CONFIG row as it is at construction and puts it back, all columns, when it goes
 // out of scope: deleted when it did not exist, restored when it was changed or deleted.
