@@ -9,6 +9,7 @@
 // Without --use-env it starts a throwaway cluster with scripts/pg_cluster in /tmp; with it, it
 // uses the cluster named by ODBCINI, ODBCSYSINI, PGHOST and PGPASSFILE (its folder's log).
 
+#include "EntornoBench.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
@@ -237,12 +238,6 @@ bool IterationLayer(ado::Connection &cn, const std::vector<Sentencia> &ss) {
     return cn.RollbackTrans();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Statements the server logged for one backend.
 long StatementsOf(const QString &logPath, qint64 fromByte, long pid) {
     QFile f(logPath);
@@ -461,8 +456,8 @@ int main(int argc, char **argv) {
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 
-    const double rawUs = Median(rawRounds);
-    const double layerUs = Median(layerRounds);
+    const double rawUs = bench::Mediana(rawRounds);
+    const double layerUs = bench::Mediana(layerRounds);
     const double ratio = layerUs / rawUs;
     const double extraUs = layerUs - rawUs;
     std::printf("bench_client_layer: %zu login statements with bound values + rollback, %d rounds x %d iterations "

@@ -9,6 +9,7 @@
 // log_statement = all: the statements of each round are counted, and their texts compared, in
 // the server's log. Prints the medians, their ratio and the statement counts.
 
+#include "EntornoBench.h"
 #include "login/frmLogin.h"
 #include "mainwindow/FrmInicio.h"
 #include "messages/frmMsgBox.h"
@@ -19,11 +20,9 @@
 #include "startup/TerminarPrograma.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -45,64 +44,6 @@ constexpr auto kClave = "DEMO"; // typed; the database password is V + DEMO + OM
 
 double AhoraMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// --- the private server --------------------------------------------------------------------
-
-bool Correr(const QString &programa, const QStringList &argumentos, const QByteArray &entrada = {},
-            QByteArray *salida = nullptr) {
-    QProcess p;
-    p.setProcessChannelMode(salida ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    if (!salida)
-        p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(programa, argumentos);
-    if (!p.waitForStarted(10000))
-        return false;
-    p.write(entrada);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return false;
-    if (salida)
-        *salida = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool Cluster(const QString &orden, const QStringList &argumentos) {
-    return Correr(QStringLiteral("bash"), QStringList{QStringLiteral(PG_CLUSTER), orden} + argumentos);
-}
-
-// Puts the "export NAME=value" lines of the cluster's env file into this process's environment.
-bool TomarEntorno(const QString &archivo) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    for (QString linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        linea = linea.trimmed();
-        if (!linea.startsWith(QLatin1String("export ")))
-            continue;
-        linea = linea.mid(7);
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            continue;
-        QString valor = linea.mid(igual + 1);
-        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('\'')) && valor.endsWith(QLatin1Char('\'')))
-            valor = valor.mid(1, valor.size() - 2);
-        qputenv(linea.left(igual).toUtf8().constData(), valor.toUtf8());
-    }
-    return true;
-}
-
-bool Psql(const QString &sql, QByteArray *salida = nullptr) {
-    return Correr(QStringLiteral("psql"),
-                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                   QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
-                  sql.toUtf8(), salida);
 }
 
 // What one round sent, read from the server's log.
@@ -372,35 +313,27 @@ int main(int argc, char **argv) {
     if (!dir.isValid())
         return 1;
     const QString raiz = dir.path();
-    for (const char *sub : {"home", "config", "tmp", "run"})
-        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(sub));
-    qputenv("HOME", (raiz + QStringLiteral("/home")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (raiz + QStringLiteral("/config")).toUtf8());
-    qputenv("TMPDIR", (raiz + QStringLiteral("/tmp")).toUtf8());
-    qputenv("XDG_RUNTIME_DIR", (raiz + QStringLiteral("/run")).toUtf8());
-    QFile::setPermissions(raiz + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bench::CarpetasPrivadas(raiz, env);
 
     const QString servidor = raiz + QStringLiteral("/pg");
-    struct Parada {
-        QString dir;
-        ~Parada() { Cluster(QStringLiteral("stop"), {dir}); }
-    } parada{servidor};
-    if (!Cluster(QStringLiteral("start"), {QStringLiteral("--fresh"), servidor}) ||
-        !TomarEntorno(servidor + QStringLiteral("/env"))) {
+    bench::ServidorBench cluster(servidor);
+    if (!cluster.Arrancar(env)) {
         std::fprintf(stderr, "bench_login: the database server did not start\n");
         return 1;
     }
-    if (!Psql(QStringLiteral("ALTER SYSTEM SET log_statement = 'all';\n"
-                             "ALTER SYSTEM SET log_connections = on;\n"
-                             "SELECT pg_reload_conf();\n"))) {
+    // The program runs in this process: the folders and the server's variables become its own.
+    bench::TomarEntorno(env);
+    if (!bench::Psql(env, QStringLiteral("ALTER SYSTEM SET log_statement = 'all';\n"
+                                         "ALTER SYSTEM SET log_connections = on;\n"
+                                         "SELECT pg_reload_conf();\n"))) {
         std::fprintf(stderr, "bench_login: could not turn the statement log on\n");
         return 1;
     }
     QByteArray verificador;
-    Psql(QStringLiteral("SELECT 1;"), &verificador); // the reload takes effect for new sessions
+    bench::Psql(env, QStringLiteral("SELECT 1;"), &verificador); // the reload takes effect for new sessions
     Verificador cuentaVerificador;
     {
         QFile ini(qEnvironmentVariable("VELTO_CONFIG"));
@@ -464,15 +397,17 @@ int main(int argc, char **argv) {
     // municipality, server folder, date; three statements per missing web-link parameter; the
     // exit message; the date, the systems and one question per system; the two rollbacks.
     QByteArray sistemas, faltantes;
-    Psql(QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
-         &sistemas);
-    Psql(QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND nombre_parametro IN "
-                        "('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
-         &faltantes);
+    bench::Psql(env,
+                QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
+                &sistemas);
+    bench::Psql(env,
+                QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND "
+                               "nombre_parametro IN ('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
+                &faltantes);
     const int esperadas = 7 + 3 * faltantes.trimmed().toInt() + 1 + 2 + sistemas.trimmed().toInt() + 2;
 
     const QStringList sp = enviadoPrograma.Sentencias(), sf = enviadoPiso.Sentencias();
-    const double mp = Mediana(programa), mf = Mediana(piso);
+    const double mp = bench::Mediana(programa), mf = bench::Mediana(piso);
     std::printf("login to main window ready, median of %d rounds:\n", vueltas);
     std::printf("  program (frmLogin, session opening, first activation)  %8.2f ms\n", mp);
     std::printf("  raw ODBC, same statements                              %8.2f ms\n", mf);

@@ -10,6 +10,8 @@
 // login and closed by the main window's first activation, has ended in the server's log. A
 // throwaway database server is started for the run with scripts/pg_cluster.
 
+#include "EntornoBench.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -28,54 +30,6 @@
 namespace {
 
 constexpr int kEsperaMs = 30000;
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-bool Correr(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
-            const QByteArray &entrada = {}, QByteArray *salida = nullptr) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(salida ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-    if (!salida)
-        p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(programa, argumentos);
-    if (!p.waitForStarted(10000))
-        return false;
-    p.write(entrada);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return false;
-    }
-    if (salida)
-        *salida = p.readAllStandardOutput();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool LeerEntornoServidor(const QString &archivo, QProcessEnvironment &env) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    for (QString linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        linea = linea.trimmed();
-        if (!linea.startsWith(QLatin1String("export ")))
-            continue;
-        linea = linea.mid(7);
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            continue;
-        QString valor = linea.mid(igual + 1);
-        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('\'')) && valor.endsWith(QLatin1Char('\'')))
-            valor = valor.mid(1, valor.size() - 2);
-        env.insert(linea.left(igual), valor);
-    }
-    return true;
-}
 
 // A field of /proc/<pid>/status in kB; nullopt when the process is gone.
 std::optional<qint64> CampoEstado(qint64 pid, const char *campo) {
@@ -128,7 +82,7 @@ public:
     explicit Xdotool(QProcessEnvironment env) : env_(std::move(env)) {}
     std::optional<QString> operator()(const QStringList &argumentos) const {
         QByteArray salida;
-        if (!Correr(QStringLiteral("xdotool"), argumentos, env_, {}, &salida))
+        if (!bench::Correr(QStringLiteral("xdotool"), argumentos, env_, {}, &salida))
             return std::nullopt;
         return QString::fromUtf8(salida).trimmed();
     }
@@ -235,20 +189,6 @@ std::optional<Medida> MedirLanzador(const QProcessEnvironment &base, const QStri
     return m;
 }
 
-struct Limpieza {
-    QString dirServidor;
-    QProcessEnvironment env;
-    QProcess *xvfb = nullptr;
-    ~Limpieza() {
-        if (xvfb && xvfb->state() != QProcess::NotRunning) {
-            xvfb->terminate();
-            xvfb->waitForFinished(5000);
-        }
-        if (!dirServidor.isEmpty())
-            Correr(QStringLiteral("bash"), {QStringLiteral(PG_CLUSTER), QStringLiteral("stop"), dirServidor}, env);
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -263,50 +203,30 @@ int main(int argc, char **argv) {
     if (!dir.isValid())
         return 1;
     const QString raiz = dir.path();
-    for (const char *sub : {"home", "config", "tmp", "run", "logs"})
-        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(raiz + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), raiz + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), raiz + QStringLiteral("/config"));
-    env.insert(QStringLiteral("TMPDIR"), raiz + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), raiz + QStringLiteral("/run"));
+    bench::CarpetasPrivadas(raiz, env);
+    QDir().mkpath(raiz + QStringLiteral("/logs"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
-    QProcess xvfb;
-    Limpieza limpieza;
-    limpieza.xvfb = &xvfb;
-    limpieza.env = env;
     const QString servidor = raiz + QStringLiteral("/pg");
-    limpieza.dirServidor = servidor;
-    if (!Correr(QStringLiteral("bash"),
-                {QStringLiteral(PG_CLUSTER), QStringLiteral("start"), QStringLiteral("--fresh"), servidor}, env) ||
-        !LeerEntornoServidor(servidor + QStringLiteral("/env"), env)) {
+    bench::ServidorBench cluster(servidor);
+    if (!cluster.Arrancar(env)) {
         std::fprintf(stderr, "bench_memory: the database server did not start\n");
         return 1;
     }
-    limpieza.env = env;
-    if (!Correr(QStringLiteral("psql"),
-                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
-                env, "ALTER SYSTEM SET log_disconnections = on;\nSELECT pg_reload_conf();\n")) {
+    if (!bench::Psql(env, QStringLiteral("ALTER SYSTEM SET log_disconnections = on;\nSELECT pg_reload_conf();\n"))) {
         std::fprintf(stderr, "bench_memory: could not turn the disconnection log on\n");
         return 1;
     }
 
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!xvfb.canReadLine() && reloj.elapsed() < 10000)
-        xvfb.waitForReadyRead(100);
-    const QByteArray numero = xvfb.readLine().trimmed();
-    if (numero.isEmpty()) {
+    // Ended before the server is stopped.
+    bench::PantallaXvfb xvfb;
+    const QString pantalla = xvfb.Arrancar();
+    if (pantalla.isEmpty()) {
         std::fprintf(stderr, "bench_memory: Xvfb did not start\n");
         return 1;
     }
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(numero));
+    env.insert(QStringLiteral("DISPLAY"), pantalla);
 
     const QString logServidor = servidor + QStringLiteral("/log/postgresql.log");
     const QString logs = raiz + QStringLiteral("/logs");
@@ -324,7 +244,7 @@ int main(int argc, char **argv) {
         mapasMinimo = m->mapas;
         mapasLanzador = l->mapas;
     }
-    const double ml = Mediana(lanzador) / 1024.0, mm = Mediana(minimo) / 1024.0;
+    const double ml = bench::Mediana(lanzador) / 1024.0, mm = bench::Mediana(minimo) / 1024.0;
     std::printf("peak resident memory (VmHWM), median of %d rounds, Xvfb:\n", vueltas);
     std::printf("  launcher, main window ready (DEMO)        %8.1f MiB\n", ml);
     std::printf("  minimal Qt Widgets dialog (bench_startup)  %8.1f MiB\n", mm);

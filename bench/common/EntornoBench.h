@@ -1,0 +1,73 @@
+#pragma once
+// What the benchmarks share: the median of their rounds, running a helper program, private
+// user folders, and the throwaway database server and X display a run brings up for itself.
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+double Mediana(std::vector<double> v);
+
+// Runs programa to its end with env, entrada on its standard input; its standard output goes
+// into salida when given and is dropped otherwise, its standard error passes through. True when
+// it ran and exited with 0; it is killed after two minutes.
+bool Correr(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
+            const QByteArray &entrada = {}, QByteArray *salida = nullptr);
+
+// psql as the server's administrator (the PG* variables of env), stopping at the first error;
+// the rows unaligned, without headers.
+bool Psql(const QProcessEnvironment &env, const QString &sql, QByteArray *salida = nullptr);
+
+// Creates raiz/home, config, tmp and run (this one for its owner only) and puts them in env as
+// HOME, XDG_CONFIG_HOME, TMPDIR and XDG_RUNTIME_DIR.
+void CarpetasPrivadas(const QString &raiz, QProcessEnvironment &env);
+
+// Adds the "export NAME=value" lines of the env file that scripts/pg_cluster writes to env.
+bool LeerEntornoServidor(const QString &archivo, QProcessEnvironment &env);
+
+// Puts every variable of env into this process's own environment, for the benchmarks that run
+// the program's code in process.
+void TomarEntorno(const QProcessEnvironment &env);
+
+// A throwaway cluster started afresh with scripts/pg_cluster in a folder of the run, stopped
+// when the object goes.
+class ServidorBench {
+public:
+    explicit ServidorBench(QString dir) : dir_(std::move(dir)) {}
+    ~ServidorBench();
+    ServidorBench(const ServidorBench &) = delete;
+    ServidorBench &operator=(const ServidorBench &) = delete;
+
+    // Starts it with env and adds its variables (PGHOST, ODBCINI, VELTO_CONFIG, ...) to env.
+    bool Arrancar(QProcessEnvironment &env);
+    const QString &dir() const { return dir_; }
+
+private:
+    QString dir_;
+    QProcessEnvironment env_;
+    bool arrancado_ = false;
+};
+
+// A private Xvfb display (1280x1024x24, no TCP listener), ended when the object goes.
+class PantallaXvfb {
+public:
+    PantallaXvfb() = default;
+    ~PantallaXvfb();
+    PantallaXvfb(const PantallaXvfb &) = delete;
+    PantallaXvfb &operator=(const PantallaXvfb &) = delete;
+
+    // Starts the server and waits for its display number, at most 10 s: the value for DISPLAY
+    // (":N"), or an empty text when it did not start.
+    QString Arrancar();
+
+private:
+    QProcess xvfb_;
+};
+
+} // namespace bench
