@@ -90,6 +90,18 @@ inline void ReiniciarModulos() {
     }
 }
 
+// The window as every test starts with it: the tiles before the permissions are read, the
+// exit question on, on screen, and the program's regional values in place.
+inline void PrepararVentana() {
+    ReiniciarModulos();
+    Ventana().mostrar_salir = true;
+    if (!Ventana().isVisible()) {
+        Ventana().Mostrar();
+        QVERIFY(QTest::qWaitForWindowExposed(&Ventana()));
+    }
+    FijarConfgRegional();
+}
+
 struct EstadoModulo {
     bool permiso = false;
     QString recurso;

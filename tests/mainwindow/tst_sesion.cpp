@@ -153,13 +153,7 @@ void TestSesion::init() {
     EstadoSesion &g = Glob_PpalGeneral;
     g.gbPrimeraVez = false;
     g.gsOwner = QStringLiteral("MW_PRUEBA");
-    ReiniciarModulos();
-    Ventana().mostrar_salir = true;
-    if (!Ventana().isVisible()) {
-        Ventana().Mostrar();
-        QVERIFY(QTest::qWaitForWindowExposed(&Ventana()));
-    }
-    FijarConfgRegional();
+    PrepararVentana();
 }
 
 void TestSesion::cleanupTestCase() {

@@ -82,13 +82,7 @@ void TestVentana::init() {
     EstadoSesion &g = Glob_PpalGeneral;
     g.gbPrimeraVez = false;
     g.gbConectado = false;
-    ReiniciarModulos();
-    Ventana().mostrar_salir = true;
-    if (!Ventana().isVisible()) {
-        Ventana().Mostrar();
-        QVERIFY(QTest::qWaitForWindowExposed(&Ventana()));
-    }
-    FijarConfgRegional();
+    PrepararVentana();
     ui::FijarPuntero(ui::Puntero::Default);
 }
 
