@@ -33,7 +33,7 @@ std::filesystem::path NativePath(const std::string &windowsPath)
     if (drive) {
         // Every drive is the one root: "C:\VeltoLocal" and "C:VeltoLocal" are "/VeltoLocal".
         const std::size_t rest = s.find_first_not_of('/', 2);
-        s = "/" + (rest == std::string::npos ? std::string() : s.substr(rest));
+        s.replace(0, rest == std::string::npos ? s.size() : rest, "/");
     }
     return std::filesystem::path(s);
 }
