@@ -279,13 +279,18 @@ void TstE2eSesion::preguntaDeSalida() {
     const QString pregunta = fila.Filas().value(0).section(QLatin1Char('|'), 1);
     QVERIFY(!titulo.isEmpty());
 
+    // A close request that arrives while the previous box's modal loop is still unwinding is
+    // dropped (the window is still blocked), as a user's click would be: ask again until the
+    // box shows.
     const auto preguntar = [&]() -> std::optional<Ventana> {
-        const Ventana *principal = velto_->Leer().Buscar(QStringLiteral("FrmInicio"));
-        if (principal == nullptr || !PedirCierre(*principal))
-            return std::nullopt;
-        if (!velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }))
-            return std::nullopt;
-        return *CajaVisible(velto_->ultimo(), titulo);
+        for (int intento = 0; intento < 10; ++intento) {
+            const Ventana *principal = velto_->Leer().Buscar(QStringLiteral("FrmInicio"));
+            if (principal == nullptr || !PedirCierre(*principal))
+                return std::nullopt;
+            if (velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }, 2000))
+                return *CajaVisible(velto_->ultimo(), titulo);
+        }
+        return std::nullopt;
     };
 
     // No: the window stays as it was, and so do the program's regional values.
