@@ -7,7 +7,8 @@
 //
 // Usage: bench_launch [--rounds N] [--mib M] [--folder DIR]
 // DIR (default: a temporary folder beside this executable) must be on a local disk with room
-// for three copies of the file. Prints medians and ratios.
+// for three copies of the file. N rounds of each copy (9), of each click series at least 201.
+// Prints medians and ratios.
 
 #include "launch/ActualizarEjecutable.h"
 #include "launch/CarpetasLog.h"
@@ -347,6 +348,6 @@ int main(int argc, char **argv)
     // A workstation's settings file was written long before any click; one written in the last
     // seconds is read again at every call, as its change time cannot yet be told from a new edit.
     std::this_thread::sleep_until(escritos + std::chrono::seconds(3));
-    Clic(temporal.path(), std::max(rondas, 51));
+    Clic(temporal.path(), std::max(rondas, 201)); // sub-millisecond times: many rounds for a steady median
     return 0;
 }
