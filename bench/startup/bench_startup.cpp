@@ -10,8 +10,9 @@
 // is started for the run (scripts/pg_cluster); with --no-server the connection fails and the
 // launcher shows its connection message instead of the login window, which then counts.
 
+#include "EntornoBench.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -51,37 +52,6 @@ struct Programa {
     QStringList ventanas; // the first of these to come on screen ends the run
 };
 
-// Reads the "export NAME=value" lines that the cluster script writes.
-bool LeerEntornoServidor(const QString &archivo, QProcessEnvironment &env)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    for (QString linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        linea = linea.trimmed();
-        if (!linea.startsWith(QLatin1String("export ")))
-            continue;
-        linea = linea.mid(7);
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            continue;
-        QString valor = linea.mid(igual + 1);
-        if (valor.size() >= 2 && valor.startsWith(QLatin1Char('\'')) && valor.endsWith(QLatin1Char('\'')))
-            valor = valor.mid(1, valor.size() - 2);
-        env.insert(linea.left(igual), valor);
-    }
-    return true;
-}
-
-bool Cluster(const QString &orden, const QStringList &argumentos)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("bash"), QStringList{QStringLiteral(PG_CLUSTER), orden} + argumentos);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 // One run: milliseconds from the start to the window's exposure, or nullopt.
 std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, const QString &carpeta, int vuelta)
 {
@@ -109,28 +79,6 @@ std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, 
     return double(*marca - inicio) / 1e6;
 }
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Stops what the run started, on every way out.
-struct Limpieza {
-    QString dirServidor;
-    QProcess *xvfb = nullptr;
-    ~Limpieza()
-    {
-        if (xvfb && xvfb->state() != QProcess::NotRunning) {
-            xvfb->terminate();
-            xvfb->waitForFinished(5000);
-        }
-        if (!dirServidor.isEmpty())
-            Cluster(QStringLiteral("stop"), {dirServidor});
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,47 +99,27 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString raiz = dir.path();
-    for (const char *sub : {"home", "config", "tmp", "run"})
-        QDir().mkpath(raiz + QLatin1Char('/') + QLatin1String(sub));
-    QFile::setPermissions(raiz + QStringLiteral("/run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), raiz + QStringLiteral("/home"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), raiz + QStringLiteral("/config"));
-    env.insert(QStringLiteral("TMPDIR"), raiz + QStringLiteral("/tmp"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), raiz + QStringLiteral("/run"));
+    bench::CarpetasPrivadas(raiz, env);
 
-    QProcess xvfb;
-    Limpieza limpieza;
-    limpieza.xvfb = &xvfb;
-    const QString dirServidor = QStringLiteral(BENCH_PG_DIR);
-    if (servidor) {
-        limpieza.dirServidor = dirServidor;
-        if (!Cluster(QStringLiteral("start"), {QStringLiteral("--fresh"), dirServidor}) ||
-            !LeerEntornoServidor(dirServidor + QStringLiteral("/env"), env)) {
-            std::fprintf(stderr, "bench_startup: the database server did not start; try --no-server\n");
-            return 1;
-        }
+    // The display ends before the server stops.
+    bench::ServidorBench cluster(QStringLiteral(BENCH_PG_DIR));
+    bench::PantallaXvfb xvfb;
+    if (servidor && !cluster.Arrancar(env)) {
+        std::fprintf(stderr, "bench_startup: the database server did not start; try --no-server\n");
+        return 1;
     }
 
     if (offscreen) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QElapsedTimer reloj;
-        reloj.start();
-        while (!xvfb.canReadLine() && reloj.elapsed() < 10000)
-            xvfb.waitForReadyRead(100);
-        const QByteArray numero = xvfb.readLine().trimmed();
-        if (numero.isEmpty()) {
+        const QString d = xvfb.Arrancar();
+        if (d.isEmpty()) {
             std::fprintf(stderr, "bench_startup: Xvfb did not start; try --offscreen\n");
             return 1;
         }
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(numero));
+        env.insert(QStringLiteral("DISPLAY"), d);
     }
 
     const Programa velto{QStringLiteral(VELTO_EXE),
@@ -218,7 +146,7 @@ int main(int argc, char **argv)
         }
     }
 
-    const double mv = Mediana(tiemposVelto), mm = Mediana(tiemposMinimo);
+    const double mv = bench::Mediana(tiemposVelto), mm = bench::Mediana(tiemposMinimo);
     std::printf("start-up to window shown, median of %d runs (%s, %s)\n", vueltas, offscreen ? "offscreen" : "Xvfb",
                 servidor ? "database server" : "no database server");
     std::printf("  velto, login window: %8.1f ms\n", mv);
