@@ -1,19 +1,34 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the main window's artwork: the background, the module tiles and the link logos.
 
 The background's module rows, the tiles that are laid over them and the link logos are drawn
 by the same functions, so a tile or a highlighted logo shown at its place covers exactly the
-drawing beneath it and only its colours change. Run it from anywhere; it rewrites
-fondo.svg, icono.svg, modulos/*.svg and links/*.svg in the folder above this one.
+drawing beneath it and only its colours change. Run it from anywhere (it needs fontTools,
+Debian package python3-fonttools); it rewrites fondo.svg, icono.svg, modulos/*.svg and
+links/*.svg in the folder above this one.
 """
 
 import os
 
+from fontTools.pens.svgPathPen import SVGPathPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.ttLib import TTFont
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.dirname(HERE)
 
-FONT = "DejaVu Sans, Liberation Sans, sans-serif"
-FONT_ITALIC = "Liberation Sans, DejaVu Sans, sans-serif"
+# Texts are drawn as glyph outlines taken from these fonts (Debian's fonts-dejavu-core), so the
+# pictures need no fonts on the workstation, look the same on every one, and the renderer has
+# no text layout to do at start-up. The italic logo word uses DejaVu's oblique too: that is the
+# face the drawings were laid out against.
+FONT = "DejaVu Sans"
+FONT_DIR = "/usr/share/fonts/truetype"
+FONT_FILES = {
+    # family, bold, italic: file under FONT_DIR
+    ("DejaVu Sans", False, False): "dejavu/DejaVuSans.ttf",
+    ("DejaVu Sans", True, False): "dejavu/DejaVuSans-Bold.ttf",
+    ("DejaVu Sans", True, True): "dejavu/DejaVuSans-BoldOblique.ttf",
+}
 
 # Background size and the split between the dark left panel and the light module panel.
 WIDTH, HEIGHT = 960, 600
@@ -77,6 +92,110 @@ def mix(c1, c2, t):
     return "#%02X%02X%02X" % tuple(round(x + (y - x) * t) for x, y in zip(a, b))
 
 
+class Face:
+    """One font file: maps text to glyphs with the font's standard ligatures and pair kerning,
+    as a text renderer does by default, and draws them as outlines."""
+
+    def __init__(self, path):
+        self.font = TTFont(path)
+        self.units = self.font["head"].unitsPerEm
+        self.cmap = self.font.getBestCmap()
+        self.glyph_set = self.font.getGlyphSet()
+        self.hmtx = self.font["hmtx"]
+        self.ligatures = self._lookups("GSUB", "liga", 4)
+        self.kerning = self._lookups("GPOS", "kern", 2)
+
+    def _lookups(self, table, feature, kind):
+        """For each lookup of kind that feature names, its subtables (extensions unwrapped)."""
+        if table not in self.font:
+            return []
+        t = self.font[table].table
+        indices = sorted({i for fr in t.FeatureList.FeatureRecord if fr.FeatureTag == feature
+                          for i in fr.Feature.LookupListIndex})
+        out = []
+        for i in indices:
+            lookup = t.LookupList.Lookup[i]
+            subtables = [st.ExtSubTable if lookup.LookupType in (7, 9) else st
+                         for st in lookup.SubTable]
+            subtables = [st for st in subtables if st.LookupType == kind]
+            if subtables:
+                out.append(subtables)
+        return out
+
+    def _ligate(self, glyphs):
+        for subtables in self.ligatures:
+            out, i = [], 0
+            while i < len(glyphs):
+                lig = self._ligature_at(subtables, glyphs, i)
+                if lig:
+                    out.append(lig.LigGlyph)
+                    i += 1 + len(lig.Component)
+                else:
+                    out.append(glyphs[i])
+                    i += 1
+            glyphs = out
+        return glyphs
+
+    @staticmethod
+    def _ligature_at(subtables, glyphs, i):
+        for st in subtables:
+            for lig in st.ligatures.get(glyphs[i], []):
+                if glyphs[i + 1:i + 1 + len(lig.Component)] == lig.Component:
+                    return lig
+        return None
+
+    def _kern(self, left, right):
+        """Pair adjustment of the advance of left before right: each lookup's first subtable
+        that takes the pair decides for that lookup."""
+        total = 0
+        for subtables in self.kerning:
+            for st in subtables:
+                cov = st.Coverage.glyphs
+                if left not in cov:
+                    continue
+                if st.Format == 1:
+                    rec = next((r for r in st.PairSet[cov.index(left)].PairValueRecord
+                                if r.SecondGlyph == right), None)
+                    if rec is None:
+                        continue
+                    value = rec.Value1
+                else:
+                    c1 = st.ClassDef1.classDefs.get(left, 0)
+                    c2 = st.ClassDef2.classDefs.get(right, 0)
+                    value = st.Class1Record[c1].Class2Record[c2].Value1
+                total += getattr(value, "XAdvance", 0) or 0
+                break
+        return total
+
+    def layout(self, content):
+        """The glyphs of content with their pen positions, and the advance width, in font units."""
+        glyphs = self._ligate([self.cmap[ord(c)] for c in content])
+        placed, pen = [], 0
+        for i, g in enumerate(glyphs):
+            placed.append((g, pen))
+            pen += self.hmtx[g][0]
+            if i + 1 < len(glyphs):
+                pen += self._kern(g, glyphs[i + 1])
+        return placed, pen
+
+    def outline(self, placed, x, y, scale):
+        """Path data of placed glyphs on the baseline at x, y; font units scaled, y turned down."""
+        pen = SVGPathPen(self.glyph_set, ntos=n)
+        for g, at in placed:
+            self.glyph_set[g].draw(TransformPen(pen, (scale, 0, 0, -scale, x + at * scale, y)))
+        return pen.getCommands()
+
+
+_faces = {}
+
+
+def face_for(family, bold, italic):
+    key = (family, bold, italic)
+    if key not in _faces:
+        _faces[key] = Face(os.path.join(FONT_DIR, FONT_FILES[key]))
+    return _faces[key]
+
+
 def svg_doc(w, h, body, defs=""):
     d = f"<defs>\n{defs}</defs>\n" if defs else ""
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -102,12 +221,17 @@ def rad(gid, cx, cy, r, stops):
 
 def text(x, y, size, fill, content, weight="normal", anchor="start", family=FONT, style=None,
          opacity=1):
-    extra = f' font-style="{style}"' if style else ""
-    extra += f' fill-opacity="{n(opacity)}"' if opacity != 1 else ""
-    extra += f' text-anchor="{anchor}"' if anchor != "start" else ""
-    extra += f' font-weight="{weight}"' if weight != "normal" else ""
-    return (f'<text x="{n(x)}" y="{n(y)}" font-family="{family}" font-size="{n(size)}" '
-            f'fill="{fill}"{extra}>{content}</text>\n')
+    """A line of text as one filled path of glyph outlines, its baseline starting (or centred,
+    or ending, by anchor) at x, y."""
+    face = face_for(family, weight == "bold", style == "italic")
+    glyphs, width = face.layout(content)
+    scale = size / face.units
+    if anchor == "middle":
+        x -= width * scale / 2
+    elif anchor == "end":
+        x -= width * scale
+    extra = f' fill-opacity="{n(opacity)}"' if opacity != 1 else ""
+    return f'<path d="{face.outline(glyphs, x, y, scale)}" fill="{fill}"{extra}/>\n'
 
 
 def rounded_rect(x, y, w, h, r, fill, stroke=None, sw=1, extra=""):
@@ -271,7 +395,7 @@ def link_zurpa(hot, gid):
     light = "#F6C453" if hot else GREY_MARK
     body = f'<rect width="84" height="27" fill="{BAND}"/>\n' if hot else ""
     body += (f'<path d="M4,25.6 C22,21.4 52,20.6 80,22.6 C54,22.4 28,23.4 4,26.6 Z" fill="{light}"/>\n'
-             + text(6, 18, 19.5, main, "Zurpa", weight="bold", style="italic", family=FONT_ITALIC)
+             + text(6, 18, 19.5, main, "Zurpa", weight="bold", style="italic")
              + f'<circle cx="74.5" cy="7" r="3" fill="{light}"/>\n')
     return "", body
 
