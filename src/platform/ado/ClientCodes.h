@@ -15,7 +15,7 @@ inline constexpr const char *kProviderNotFoundText = "Provider cannot be found. 
 
 inline constexpr std::int32_t kBadConnectionString = -2147217805; // 0x80040E73
 inline constexpr const char *kBadConnectionStringText =
-    "Format of the initialization string does not conform to the OLE DB specification.";
+    "The connection string is not well formed.";
 
 inline constexpr std::int32_t kObjectClosed = -2146824584; // 0x800A0E78
 inline constexpr const char *kObjectClosedText = "Operation is not allowed when the object is closed.";

@@ -207,7 +207,7 @@ private slots:
                                                       << "Provider cannot be found. It may not be properly installed.";
         QTest::newRow("unreadable oracle string")
             << "Provider=MSDAORA.1;User ID=\"DEMO;Password=x" << -2147217805
-            << "Format of the initialization string does not conform to the OLE DB specification.";
+            << "The connection string is not well formed.";
     }
 
     void clientFailures() {
