@@ -27,21 +27,6 @@ void AgregarLinea(const QString &archivo, const QString &linea)
         f.write((linea + QLatin1Char('\n')).toUtf8());
 }
 
-int PrimerBoton(int estilo)
-{
-    switch (estilo & 0x0F) {
-    case 2:
-        return ui::IDABORT;
-    case 3:
-    case 4:
-        return ui::IDYES;
-    case 5:
-        return ui::IDRETRY;
-    default:
-        return ui::IDOK;
-    }
-}
-
 class RegistroVentanas : public QObject {
 public:
     explicit RegistroVentanas(QString archivo) : archivo_(std::move(archivo)) {}
@@ -75,7 +60,7 @@ void InstalarAyudasDePrueba(QApplication &app)
     if (!cajas.isEmpty()) {
         ui::ResponderMessageBoxEnTests([cajas](const ui::MessageBoxMostrado &m) {
             AgregarLinea(cajas, m.titulo + QLatin1Char('\t') + QString::number(m.estilo) + QLatin1Char('\t') + m.texto);
-            return PrimerBoton(m.estilo);
+            return ui::PrimeraRespuesta(m.estilo);
         });
     }
     const QString ventanas = qEnvironmentVariable("VELTO_TEST_WINDOW_LOG");

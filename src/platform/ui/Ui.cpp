@@ -157,6 +157,11 @@ int MessageBoxSistema(const QString &texto, const QString &titulo, int estilo, c
     return respuestas.size() == 1 ? IDOK : IDCANCEL;
 }
 
+int PrimeraRespuesta(int estilo)
+{
+    return BotonesDe(estilo & 0x0F).front().respuesta;
+}
+
 void ResponderMessageBoxEnTests(std::function<int(const MessageBoxMostrado &)> responder)
 {
     respuestaEnTests = std::move(responder);

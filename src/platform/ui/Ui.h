@@ -40,5 +40,7 @@ struct MessageBoxMostrado {
     QString helpFile;
 };
 void ResponderMessageBoxEnTests(std::function<int(const MessageBoxMostrado &)> responder);
+// The answer code of the first button a style shows (IDOK for an OK box).
+int PrimeraRespuesta(int estilo);
 
 } // namespace ui
