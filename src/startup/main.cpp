@@ -29,7 +29,7 @@ void AgregarLinea(const QString &archivo, const QString &linea)
 
 class RegistroVentanas : public QObject {
 public:
-    explicit RegistroVentanas(QString archivo) : archivo_(std::move(archivo)) {}
+    RegistroVentanas(QString archivo, QObject *dueno) : QObject(dueno), archivo_(std::move(archivo)) {}
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
@@ -65,7 +65,7 @@ void InstalarAyudasDePrueba(QApplication &app)
     }
     const QString ventanas = qEnvironmentVariable("VELTO_TEST_WINDOW_LOG");
     if (!ventanas.isEmpty())
-        app.installEventFilter(new RegistroVentanas(ventanas));
+        app.installEventFilter(new RegistroVentanas(ventanas, &app)); // owned by the application
 }
 
 bool HayVentanaVisible()
