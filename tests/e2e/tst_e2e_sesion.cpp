@@ -11,6 +11,8 @@
 #include "support/ServidorPrueba.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <array>
@@ -189,10 +191,41 @@ void TstE2eSesion::claveEquivocada() {
     QVERIFY(EnfocarLogin());
     QVERIFY(Escribir(QStringLiteral("equivocada")));
     // What is typed shows as one asterisk per character.
-    QVERIFY(velto_->Esperar([](const Estado &e) {
+    const auto tipeada = [](const Estado &e) {
         return TextoControl(e.Buscar(QStringLiteral("frmLogin")), QStringLiteral("textPassword")) ==
                QStringLiteral("**********");
+    };
+    QVERIFY(velto_->Esperar(tipeada));
+
+    // The user looks at another application's window and comes back: the login window is as
+    // it was left, what was typed still there and the focus in the password box.
+    QProcess otra;
+    otra.start(QStringLiteral("xmessage"),
+               {QStringLiteral("-title"), QStringLiteral("otra aplicacion"), QStringLiteral("-geometry"),
+                QStringLiteral("+0+0"), QStringLiteral("otra aplicacion")});
+    QVERIFY(otra.waitForStarted());
+    const auto cerrarOtra = qScopeGuard([&] {
+        otra.kill();
+        otra.waitForFinished(5000);
+    });
+    QList<unsigned long> ids;
+    QTRY_VERIFY_WITH_TIMEOUT(!(ids = BuscarVentanasX(QStringLiteral("^otra aplicacion$"))).isEmpty(), 10000);
+    Ventana ventanaOtra;
+    ventanaOtra.xid = ids.constFirst();
+    QVERIFY(Enfocar(ventanaOtra));
+    QVERIFY(velto_->Esperar([](const Estado &e) {
+        const Ventana *login = e.Buscar(QStringLiteral("frmLogin"));
+        return login != nullptr && !login->activa;
     }));
+    QVERIFY(EnfocarLogin());
+    QVERIFY(velto_->Esperar(LoginListo));
+    // Activation work would have emptied the box by now (its timer runs 1 ms after it).
+    QTest::qWait(300);
+    QVERIFY2(velto_->Esperar([&](const Estado &e) { return tipeada(e) && e.foco == QLatin1String("textPassword"); },
+                             2000),
+             qPrintable(Resumen(velto_->ultimo()) + QStringLiteral("; password box \"%1\"")
+                                                       .arg(TextoControl(Login(), QStringLiteral("textPassword")))));
+
     QVERIFY(Tecla(QStringLiteral("Return")));
     AceptarYVolverAlLogin(QStringLiteral("Error al Conectarse a la Base"),
                           QStringLiteral("El Nombre/Contraseña son Incorrectos"));
