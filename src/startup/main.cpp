@@ -9,6 +9,7 @@
 
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
+#include "startup/TituloAplicacion.h"
 
 #include <QApplication>
 #include <QFile>
@@ -81,6 +82,9 @@ bool HayVentanaVisible()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(TituloAplicacion());
+    // The system message boxes' standard buttons in Spanish, as on the users' workstations.
+    ui::CargarTraduccionesQt();
     InstalarAyudasDePrueba(app);
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.

@@ -355,6 +355,10 @@ void TstE2eSesion::preguntaDeSalida() {
     QCOMPARE(TextoCaja(*caja), pregunta);
     QList<Control> botones = caja->Botones();
     QCOMPARE(botones.size(), 2); // Yes, No
+    // The standard buttons speak the program's language, whatever the session's locale (the
+    // test runs the program without one: Qt's own would be English).
+    QCOMPARE(botones.at(0).texto, QStringLiteral("&Sí"));
+    QCOMPARE(botones.at(1).texto, QStringLiteral("&No"));
     QVERIFY(Clic(botones.at(1).Centro()));
     QVERIFY(velto_->Esperar([](const Estado &e) { return !HayCaja(e) && e.Buscar(QStringLiteral("FrmInicio")); }));
     QVERIFY(velto_->Corriendo());
