@@ -240,6 +240,9 @@ void FrmInicio::CrearBarraEstado() {
         panel->setGeometry(ui::Px(izquierda), 0, ui::Px(kAnchoPanel[i]), alto);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setTextFormat(Qt::PlainText);
+        // The sunken box and its padding are the inset: no indent of half an "x" on top of it,
+        // which would cut "Remoto" and "Prod" in the faces that stand in for the original font.
+        panel->setIndent(0);
         izquierda += kAnchoPanel[i];
         paneles_[i] = panel;
     }

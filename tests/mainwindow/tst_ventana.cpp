@@ -33,6 +33,8 @@ private slots:
     void ordenApilado();
     void barraDeEstado_data();
     void barraDeEstado();
+    void textosDePanelEnteros_data();
+    void textosDePanelEnteros();
     void cargaFijaLaConfiguracionRegional();
     void centrado_data();
     void centrado();
@@ -191,6 +193,42 @@ void TestVentana::barraDeEstado() {
     QCOMPARE(f.weight(), QFont::Normal);
     QVERIFY(!f.italic());
     QCOMPARE(f.families().value(0), QStringLiteral("MS Sans Serif"));
+}
+
+// Every text the program writes into a panel is shown whole in the panel's font (whichever
+// face stands in for the original one), not cut at the panel's edge.
+void TestVentana::textosDePanelEnteros_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("1 at load") << 1 << QStringLiteral("Ingrese nombre de Usuario y Contraseña");
+    QTest::newRow("1 session open") << 1 << QStringLiteral("Seleccione el sistema a usar");
+    QTest::newRow("2 version") << 2 << QStringLiteral("V.7.0.1");
+    QTest::newRow("4 server date") << 4 << QStringLiteral("28/08/2026");
+    QTest::newRow("5 design") << 5 << QStringLiteral("Prod");
+    QTest::newRow("6 design") << 6 << QStringLiteral(" ? ");
+    QTest::newRow("6 local launch") << 6 << QStringLiteral("Local");
+    QTest::newRow("6 remote launch") << 6 << QStringLiteral("Remoto");
+}
+
+void TestVentana::textosDePanelEnteros() {
+    QFETCH(int, panel);
+    QFETCH(QString, texto);
+    auto *etiqueta = Ventana().StatusBar1()->findChild<QLabel *>(QStringLiteral("Panel%1").arg(panel));
+    QVERIFY(etiqueta);
+    const QString antes = Ventana().TextoPanel(panel);
+    const auto restaurar = qScopeGuard([&] { Ventana().EscribirPanel(panel, antes); });
+    Ventana().EscribirPanel(panel, texto);
+    etiqueta->ensurePolished();
+    // The label's own measure: the text with the panel's box and indent around it.
+    QVERIFY2(etiqueta->sizeHint().width() <= etiqueta->width(),
+             qPrintable(QStringLiteral("\"%1\" needs %2 px, panel %3 is %4 px (%5)")
+                            .arg(texto)
+                            .arg(etiqueta->sizeHint().width())
+                            .arg(panel)
+                            .arg(etiqueta->width())
+                            .arg(QFontInfo(etiqueta->font()).family())));
+    // The panel stays inside the bar.
+    QVERIFY(etiqueta->geometry().right() < Ventana().StatusBar1()->width());
 }
 
 void TestVentana::cargaFijaLaConfiguracionRegional() {
