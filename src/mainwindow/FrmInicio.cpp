@@ -408,13 +408,3 @@ QStatusBar *FrmInicio::StatusBar1() const {
     return barra_;
 }
 
-void CentrarFormulario(QWidget &ventana) {
-    if (ventana.isMaximized())
-        return;
-    const QScreen *pantalla = ventana.screen() ? ventana.screen() : QGuiApplication::primaryScreen();
-    if (!pantalla)
-        return;
-    const QRect zona = pantalla->geometry();
-    const QSize exterior = ventana.frameGeometry().size();
-    ventana.move(zona.x() + (zona.width() - exterior.width()) / 2, zona.y() + (zona.height() - exterior.height()) / 2);
-}

@@ -95,7 +95,8 @@ private:
     std::array<QLabel *, 6> paneles_{};
 };
 
-// Centres a window on the screen, unless it is maximised.
+// Centres a window on the screen by its outer size, unless it is maximised. A window not yet on
+// screen is centred again once the window manager has framed it.
 void CentrarFormulario(QWidget &ventana);
 
 // Opens a web address in the user's browser; what the browser then does is not looked at.

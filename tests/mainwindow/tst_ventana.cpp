@@ -258,13 +258,22 @@ void TestVentana::centrado() {
 
     CentrarFormulario(otra);
 
-    const QRect pantalla = otra.screen()->geometry();
-    const QSize exterior = otra.frameGeometry().size();
-    if (maximizada)
+    if (maximizada) {
         QCOMPARE(otra.pos(), antes);
-    else
-        QCOMPARE(otra.pos(), QPoint(pantalla.x() + (pantalla.width() - exterior.width()) / 2,
-                                    pantalla.y() + (pantalla.height() - exterior.height()) / 2));
+        return;
+    }
+    // Once on screen with the frame the platform gives it, the outer rectangle sits in the
+    // middle. The frame of a real window manager is tested under openbox (tst_centrado).
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    const QPoint medio = otra.screen()->geometry().center();
+    QTRY_VERIFY2((otra.frameGeometry().center() - medio).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                                .arg(otra.frameGeometry().x())
+                                .arg(otra.frameGeometry().y())
+                                .arg(otra.frameGeometry().width())
+                                .arg(otra.frameGeometry().height())));
+    QVERIFY(otra.frameGeometry().height() > otra.height()); // framed: the test means something
 }
 
 // Before a login, or after the first activation, an activation changes nothing.
