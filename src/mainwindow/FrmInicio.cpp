@@ -7,6 +7,7 @@
 #include "login/AbrirSesion.h"
 #include "login/frmLogin.h"
 #include "mainwindow/ControlesInicio.h"
+#include "mainwindow/PanelEstado.h"
 #include "mainwindow/ZonaActiva.h"
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
@@ -193,7 +194,8 @@ void FrmInicio::CrearControles() {
     Ubicar(areaEnlaces_, kLblURLs);
     areaEnlaces_->alMover = [this] { MovimientoSobreZona(); };
 
-    marco_ = new MarcoFoco(fondo_);
+    // Beside the background, not inside it: it lies above all of the background's controls.
+    marco_ = new MarcoFoco(this);
 
     std::size_t i = 0;
     for (const FilaModulo &fila : TablaModulos()) {
@@ -275,12 +277,9 @@ void FrmInicio::CrearBarraEstado() {
     const int alto = ui::Px(kStatusBar.height);
     int izquierda = 0; // twips, so that the panels' places do not drift by rounding
     for (std::size_t i = 0; i < kAnchoPanel.size(); ++i) {
-        auto *panel = new QLabel(barra_);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        auto *panel = new PanelEstado(QStringLiteral("Panel%1").arg(i + 1), QString::fromUtf8(kNombrePanel[i]), barra_);
         panel->setGeometry(ui::Px(izquierda), 0, ui::Px(kAnchoPanel[i]), alto);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setAccessibleName(QString::fromUtf8(kNombrePanel[i]));
         izquierda += kAnchoPanel[i];
         paneles_[i] = panel;
     }
@@ -433,7 +432,7 @@ void FrmInicio::paintEvent(QPaintEvent *) {
 
 void FrmInicio::EscribirPanel(int panel, const QString &texto) {
     if (panel >= 1 && panel <= static_cast<int>(paneles_.size()))
-        paneles_[static_cast<std::size_t>(panel - 1)]->setText(texto);
+        paneles_[static_cast<std::size_t>(panel - 1)]->FijarTexto(texto);
 }
 
 QString FrmInicio::TextoPanel(int panel) const {

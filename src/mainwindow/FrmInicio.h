@@ -18,6 +18,7 @@ class FondoInicio;
 class ZonaSensible;
 class ZonaActiva;
 class MarcoFoco;
+class PanelEstado;
 class ImagenSuperpuesta;
 struct FilaModulo;
 
@@ -96,7 +97,7 @@ private:
     std::array<Modulo, 11> modulos_{};
     std::array<Enlace, 3> enlaces_{};
     QStatusBar *barra_ = nullptr;
-    std::array<QLabel *, 6> paneles_{};
+    std::array<PanelEstado *, 6> paneles_{};
 };
 
 // Centres a window on the screen, unless it is maximised.

@@ -189,8 +189,8 @@ void ZonaActiva::Activar() {
 
 void ZonaActiva::focusInEvent(QFocusEvent *evento) {
     ZonaSensible::focusInEvent(evento);
-    if (marco_ && dibujo_)
-        marco_->Rodear(dibujo_->geometry());
+    if (marco_ && dibujo_ && marco_->parentWidget())
+        marco_->Rodear(QRect(dibujo_->mapTo(marco_->parentWidget(), QPoint(0, 0)), dibujo_->size()));
     // Coming back to the window is no keyboard move: the highlight stays as the mouse left it.
     const bool porTeclado = evento->reason() != Qt::ActiveWindowFocusReason &&
                             evento->reason() != Qt::PopupFocusReason && evento->reason() != Qt::MouseFocusReason;
