@@ -389,8 +389,8 @@ bool frmMsgBox::event(QEvent *event)
 
 bool frmMsgBox::eventFilter(QObject *watched, QEvent *event)
 {
-    // A caption with an access key ("&Reintentar") answers Alt+R, as every button does, and,
-    // as in a system message box, the letter alone while a button has the focus.
+    // A caption with an access key ("&Reintentar") answers Alt+R and, as in a system message
+    // box, the letter alone while a button has the focus.
     if (event->type() == QEvent::KeyPress && PulsarPorTecla(*static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == texto_ && event->type() == QEvent::MouseButtonRelease) {
@@ -403,10 +403,16 @@ bool frmMsgBox::eventFilter(QObject *watched, QEvent *event)
 
 bool frmMsgBox::PulsarPorTecla(const QKeyEvent &tecla)
 {
-    if (!cargado_ || (tecla.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier ||
-        tecla.text().size() != 1 || !tecla.text().at(0).isLetterOrNumber() || tecla.isAutoRepeat())
+    if (!cargado_ || tecla.isAutoRepeat() ||
+        (tecla.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier)) != Qt::NoModifier)
         return false;
-    const QKeySequence buscada = QKeySequence::mnemonic(QLatin1Char('&') + tecla.text());
+    // With Alt some systems give no text: the key itself names the letter.
+    QString letra = tecla.text();
+    if (letra.isEmpty() && tecla.key() > 0 && tecla.key() <= 0xFFFF)
+        letra = QChar(tecla.key());
+    if (letra.size() != 1 || !letra.at(0).isLetterOrNumber())
+        return false;
+    const QKeySequence buscada = QKeySequence::mnemonic(QLatin1Char('&') + letra);
     QList<QPushButton *> conLaTecla;
     for (QPushButton *b : cmd_)
         if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == buscada)
