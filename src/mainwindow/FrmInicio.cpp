@@ -17,6 +17,8 @@
 #include "startup/Glob_PpalGeneral.h"
 #include "startup/TerminarPrograma.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
@@ -154,6 +156,14 @@ std::int16_t Entero16(const QVariant &v) {
     return static_cast<std::int16_t>(n);
 }
 
+// Screen readers take the window for what it is, a top-level window with its caption; a plain
+// widget would be read as a nameless filler's parent.
+QAccessibleInterface *FabricaVentana(const QString &clase, QObject *objeto) {
+    if (clase == QLatin1String("FrmInicio") && objeto && objeto->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(objeto), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 FrmInicio &FrmInicio::Instancia() {
@@ -167,6 +177,7 @@ FrmInicio::FrmInicio()
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmInicio"));
+    QAccessible::installFactory(&FabricaVentana);
     setWindowTitle(QStringLiteral("SOFTWARE VELTO"));
     setWindowIcon(QIcon(QStringLiteral(":/velto/icono.svg")));
     setFixedSize(ui::Px(kAnchoCliente), ui::Px(kAltoCliente));
