@@ -258,6 +258,7 @@ void FrmInicio::CrearControles() {
         links.push_back(e.etiqueta);
     ZonaActiva::Encadenar(tiles);
     ZonaActiva::Encadenar(links);
+    ZonaActiva::EntrarConFlechas(*this, tiles);
     std::vector<ZonaActiva *> cadena = tiles;
     cadena.insert(cadena.end(), links.begin(), links.end());
     for (std::size_t k = 1; k < cadena.size(); ++k)

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
 namespace {
 
 // Room between the picture and the ring, and the ring's two lines: a white outer line that
@@ -104,6 +106,36 @@ void InstalarFabrica() {
     (void)instalada;
 }
 
+// Down and Up typed while the window itself has the focus.
+class EntradaConFlechas : public QObject {
+public:
+    EntradaConFlechas(QWidget &ventana, std::vector<ZonaActiva *> grupo)
+        : QObject(&ventana), ventana_(ventana), grupo_(std::move(grupo)) {}
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
+        if (objeto != &ventana_ || evento->type() != QEvent::KeyPress || ventana_.focusWidget() != &ventana_)
+            return false;
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+            (tecla->key() != Qt::Key_Down && tecla->key() != Qt::Key_Up))
+            return false;
+        const bool abajo = tecla->key() == Qt::Key_Down;
+        for (std::size_t i = 0; i < grupo_.size(); ++i) {
+            ZonaActiva *z = grupo_[abajo ? i : grupo_.size() - 1 - i];
+            if (z->focusPolicy() != Qt::NoFocus && z->isVisible() && z->isEnabled()) {
+                z->setFocus(abajo ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget &ventana_;
+    std::vector<ZonaActiva *> grupo_;
+};
+
 } // namespace
 
 // ---- MarcoFoco --------------------------------------------------------------------------------
@@ -180,6 +212,10 @@ void ZonaActiva::Encadenar(const std::vector<ZonaActiva *> &grupo) {
         grupo[i]->anterior_ = i > 0 ? grupo[i - 1] : nullptr;
         grupo[i]->siguiente_ = i + 1 < grupo.size() ? grupo[i + 1] : nullptr;
     }
+}
+
+void ZonaActiva::EntrarConFlechas(QWidget &ventana, const std::vector<ZonaActiva *> &grupo) {
+    ventana.installEventFilter(new EntradaConFlechas(ventana, grupo));
 }
 
 void ZonaActiva::Activar() {

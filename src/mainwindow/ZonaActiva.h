@@ -55,6 +55,9 @@ public:
 
     // The arrow keys of a group move the focus along it in this order.
     static void Encadenar(const std::vector<ZonaActiva *> &grupo);
+    // While the window itself holds the focus, Down gives it to the group's first control that
+    // takes it and Up to the last one.
+    static void EntrarConFlechas(QWidget &ventana, const std::vector<ZonaActiva *> &grupo);
     // Carries out the action as Enter does; a control that is not permitted does nothing more
     // than a click on its overlay would.
     void Activar();

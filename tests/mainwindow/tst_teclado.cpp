@@ -144,7 +144,8 @@ void TestTeclado::PrepararLanzamientoFallido() {
 }
 
 // Starting with the focus on the window itself: only permitted tiles and the links take it,
-// tiles in row order, then the links; the arrows stay within their group and stop at its ends.
+// tiles in row order, then the links; the arrows stay within their group and stop at its ends;
+// from the window itself Down enters the tiles at the top and Up at the bottom.
 void TestTeclado::ordenDelFoco_data() {
     QTest::addColumn<Pulsaciones>("teclas");
     QTest::addColumn<QStringList>("focos"); // after each key
@@ -158,6 +159,8 @@ void TestTeclado::ordenDelFoco_data() {
     QTest::newRow("flechas en los módulos")
         << Pulsaciones{tab, abajo, abajo, abajo, arriba, arriba, arriba, derecha}
         << QStringList{"lblPRE", "lblCTA", "lblTES", "lblTES", "lblCTA", "lblPRE", "lblPRE", "lblPRE"};
+    QTest::newRow("flechas desde la ventana") << Pulsaciones{abajo} << QStringList{"lblPRE"};
+    QTest::newRow("flecha arriba desde la ventana") << Pulsaciones{arriba, arriba} << QStringList{"lblTES", "lblCTA"};
     QTest::newRow("flechas en los enlaces")
         << Pulsaciones{atras, atras, atras, derecha, derecha, derecha, izquierda, abajo}
         << QStringList{"lblURLNOLFE", "lblURLZURPA", "lblURLVELTO", "lblURLZURPA", "lblURLNOLFE", "lblURLNOLFE",
