@@ -12,19 +12,22 @@ class AccesiblePanel : public QAccessibleWidget, public QAccessibleTextInterface
 public:
     explicit AccesiblePanel(PanelEstado *panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
 
-    void *interface_cast(QAccessible::InterfaceType t) override {
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
         if (t == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(t);
     }
 
-    QAccessible::State state() const override {
+    QAccessible::State state() const override
+    {
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
         return s;
     }
 
-    QString text(QAccessible::Text t) const override {
+    QString text(QAccessible::Text t) const override
+    {
         if (t == QAccessible::Value)
             return Texto();
         return QAccessibleWidget::text(t);
@@ -38,14 +41,16 @@ public:
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
-    QString text(int inicio, int fin) const override {
+    QString text(int inicio, int fin) const override
+    {
         const QString t = Texto();
         inicio = qBound(0, inicio, int(t.size()));
         fin = fin < 0 ? int(t.size()) : qBound(inicio, fin, int(t.size()));
         return t.mid(inicio, fin - inicio);
     }
     int characterCount() const override { return int(Texto().size()); }
-    QRect characterRect(int posicion) const override {
+    QRect characterRect(int posicion) const override
+    {
         const QString t = Texto();
         if (posicion < 0 || posicion >= t.size())
             return {};
@@ -57,7 +62,8 @@ public:
     }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int, int *inicio, int *fin) const override {
+    QString attributes(int, int *inicio, int *fin) const override
+    {
         *inicio = 0;
         *fin = characterCount();
         return {};
@@ -67,7 +73,8 @@ private:
     QString Texto() const { return static_cast<const QLabel *>(widget())->text(); }
 };
 
-QAccessibleInterface *FabricaPanel(const QString &clase, QObject *objeto) {
+QAccessibleInterface *FabricaPanel(const QString &clase, QObject *objeto)
+{
     if (clase == QLatin1String("PanelEstado") && objeto && objeto->isWidgetType())
         return new AccesiblePanel(static_cast<PanelEstado *>(objeto));
     return nullptr;
@@ -75,7 +82,8 @@ QAccessibleInterface *FabricaPanel(const QString &clase, QObject *objeto) {
 
 } // namespace
 
-PanelEstado::PanelEstado(const QString &nombre, const QString &accesible, QWidget *padre) : QLabel(padre) {
+PanelEstado::PanelEstado(const QString &nombre, const QString &accesible, QWidget *padre) : QLabel(padre)
+{
     static const bool instalada = [] {
         QAccessible::installFactory(&FabricaPanel);
         return true;
@@ -86,7 +94,8 @@ PanelEstado::PanelEstado(const QString &nombre, const QString &accesible, QWidge
     setTextFormat(Qt::PlainText);
 }
 
-void PanelEstado::FijarTexto(const QString &texto) {
+void PanelEstado::FijarTexto(const QString &texto)
+{
     const QString antes = text();
     setText(texto);
     if (antes != texto && QAccessible::isActive()) {

@@ -26,14 +26,16 @@ class AccesibleZonaActiva : public QAccessibleWidget {
 public:
     explicit AccesibleZonaActiva(ZonaActiva *zona) : QAccessibleWidget(zona) {}
 
-    QAccessible::Role role() const override {
+    QAccessible::Role role() const override
+    {
         const ZonaActiva *z = Zona();
         if (z->ClaseControl() == ZonaActiva::Clase::Enlace)
             return QAccessible::Link;
         return z->EstadoControl() == ZonaActiva::Estado::SinAsignar ? QAccessible::Client : QAccessible::Button;
     }
 
-    QAccessible::State state() const override {
+    QAccessible::State state() const override
+    {
         QAccessible::State s = QAccessibleWidget::state();
         switch (Zona()->EstadoControl()) {
         case ZonaActiva::Estado::SinAsignar:
@@ -53,7 +55,8 @@ public:
         return s;
     }
 
-    QString text(QAccessible::Text t) const override {
+    QString text(QAccessible::Text t) const override
+    {
         const ZonaActiva *z = Zona();
         if (z->EstadoControl() == ZonaActiva::Estado::SinAsignar)
             return {};
@@ -69,20 +72,23 @@ public:
         }
     }
 
-    QStringList actionNames() const override {
+    QStringList actionNames() const override
+    {
         if (Zona()->EstadoControl() != ZonaActiva::Estado::Permitido)
             return {};
         return {pressAction(), setFocusAction()};
     }
 
-    void doAction(const QString &accion) override {
+    void doAction(const QString &accion) override
+    {
         if (accion == pressAction())
             Zona()->Activar();
         else
             QAccessibleWidget::doAction(accion);
     }
 
-    QStringList keyBindingsForAction(const QString &accion) const override {
+    QStringList keyBindingsForAction(const QString &accion) const override
+    {
         if (accion == pressAction() && Zona()->EstadoControl() == ZonaActiva::Estado::Permitido)
             return {QStringLiteral("Return"), QStringLiteral("Space")};
         return QAccessibleWidget::keyBindingsForAction(accion);
@@ -92,13 +98,15 @@ private:
     ZonaActiva *Zona() const { return static_cast<ZonaActiva *>(widget()); }
 };
 
-QAccessibleInterface *FabricaAccesible(const QString &clase, QObject *objeto) {
+QAccessibleInterface *FabricaAccesible(const QString &clase, QObject *objeto)
+{
     if (clase == QLatin1String("ZonaActiva") && objeto && objeto->isWidgetType())
         return new AccesibleZonaActiva(static_cast<ZonaActiva *>(objeto));
     return nullptr;
 }
 
-void InstalarFabrica() {
+void InstalarFabrica()
+{
     static const bool instalada = [] {
         QAccessible::installFactory(&FabricaAccesible);
         return true;
@@ -110,10 +118,13 @@ void InstalarFabrica() {
 class EntradaConFlechas : public QObject {
 public:
     EntradaConFlechas(QWidget &ventana, std::vector<ZonaActiva *> grupo)
-        : QObject(&ventana), ventana_(ventana), grupo_(std::move(grupo)) {}
+        : QObject(&ventana), ventana_(ventana), grupo_(std::move(grupo))
+    {
+    }
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override {
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
         if (objeto != &ventana_ || evento->type() != QEvent::KeyPress || ventana_.focusWidget() != &ventana_)
             return false;
         const auto *tecla = static_cast<QKeyEvent *>(evento);
@@ -136,24 +147,37 @@ private:
     std::vector<ZonaActiva *> grupo_;
 };
 
+// A handler of the window runs inside an event: nothing it throws may reach the event loop.
+template <class Funcion, class... Args> void Llamar(const Funcion &f, Args... args) noexcept
+{
+    try {
+        if (f)
+            f(args...);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 // ---- MarcoFoco --------------------------------------------------------------------------------
 
-MarcoFoco::MarcoFoco(QWidget *padre) : QFocusFrame(padre) {
+MarcoFoco::MarcoFoco(QWidget *padre) : QFocusFrame(padre)
+{
     setObjectName(QStringLiteral("MarcoFoco"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
 }
 
-void MarcoFoco::Rodear(const QRect &rect) {
+void MarcoFoco::Rodear(const QRect &rect)
+{
     setGeometry(rect.adjusted(-kAnchoMarco, -kAnchoMarco, kAnchoMarco, kAnchoMarco));
     raise();
     show();
 }
 
-void MarcoFoco::paintEvent(QPaintEvent *) {
+void MarcoFoco::paintEvent(QPaintEvent *)
+{
     // Drawn in logical pixels: at ratio 2 each line is twice as many device pixels wide, and
     // the ring stays where the picture is.
     QPainter pintor(this);
@@ -177,14 +201,16 @@ void MarcoFoco::paintEvent(QPaintEvent *) {
 ZonaActiva::ZonaActiva(const QString &nombre, Clase clase, const QString &accesible, ImagenSuperpuesta *dibujo,
                        MarcoFoco *marco, QWidget *padre)
     : ZonaSensible(nombre, padre), clase_(clase),
-      estado_(clase == Clase::Enlace ? Estado::Permitido : Estado::SinAsignar), dibujo_(dibujo), marco_(marco) {
+      estado_(clase == Clase::Enlace ? Estado::Permitido : Estado::SinAsignar), dibujo_(dibujo), marco_(marco)
+{
     InstalarFabrica();
     setAccessibleName(accesible);
     // Tab reaches it, a click does not: the mouse keeps the focus where it was.
     setFocusPolicy(estado_ == Estado::Permitido ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void ZonaActiva::FijarEstado(Estado estado) {
+void ZonaActiva::FijarEstado(Estado estado)
+{
     if (estado == estado_)
         return;
     const Estado antes = estado_;
@@ -207,40 +233,44 @@ void ZonaActiva::FijarEstado(Estado estado) {
     }
 }
 
-void ZonaActiva::Encadenar(const std::vector<ZonaActiva *> &grupo) {
+void ZonaActiva::Encadenar(const std::vector<ZonaActiva *> &grupo)
+{
     for (std::size_t i = 0; i < grupo.size(); ++i) {
         grupo[i]->anterior_ = i > 0 ? grupo[i - 1] : nullptr;
         grupo[i]->siguiente_ = i + 1 < grupo.size() ? grupo[i + 1] : nullptr;
     }
 }
 
-void ZonaActiva::EntrarConFlechas(QWidget &ventana, const std::vector<ZonaActiva *> &grupo) {
+void ZonaActiva::EntrarConFlechas(QWidget &ventana, const std::vector<ZonaActiva *> &grupo)
+{
     ventana.installEventFilter(new EntradaConFlechas(ventana, grupo));
 }
 
-void ZonaActiva::Activar() {
-    if (alActivar)
-        alActivar();
+void ZonaActiva::Activar()
+{
+    Llamar(alActivar);
 }
 
-void ZonaActiva::focusInEvent(QFocusEvent *evento) {
+void ZonaActiva::focusInEvent(QFocusEvent *evento)
+{
     ZonaSensible::focusInEvent(evento);
     if (marco_ && dibujo_ && marco_->parentWidget())
         marco_->Rodear(QRect(dibujo_->mapTo(marco_->parentWidget(), QPoint(0, 0)), dibujo_->size()));
     // Coming back to the window is no keyboard move: the highlight stays as the mouse left it.
     const bool porTeclado = evento->reason() != Qt::ActiveWindowFocusReason &&
                             evento->reason() != Qt::PopupFocusReason && evento->reason() != Qt::MouseFocusReason;
-    if (alEnfocar)
-        alEnfocar(porTeclado);
+    Llamar(alEnfocar, porTeclado);
 }
 
-void ZonaActiva::focusOutEvent(QFocusEvent *evento) {
+void ZonaActiva::focusOutEvent(QFocusEvent *evento)
+{
     ZonaSensible::focusOutEvent(evento);
     if (marco_)
         marco_->hide();
 }
 
-void ZonaActiva::keyPressEvent(QKeyEvent *evento) {
+void ZonaActiva::keyPressEvent(QKeyEvent *evento)
+{
     const bool sinModificadores = (evento->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     switch (evento->key()) {
     case Qt::Key_Return:
@@ -273,7 +303,8 @@ void ZonaActiva::keyPressEvent(QKeyEvent *evento) {
     ZonaSensible::keyPressEvent(evento);
 }
 
-void ZonaActiva::Mover(bool adelante) {
+void ZonaActiva::Mover(bool adelante)
+{
     // The next control of the group that takes the focus; at either end the focus stays.
     for (ZonaActiva *z = adelante ? siguiente_ : anterior_; z; z = adelante ? z->siguiente_ : z->anterior_) {
         if (z->focusPolicy() != Qt::NoFocus && z->isVisible() && z->isEnabled()) {

@@ -38,7 +38,8 @@ struct Arbol {
     QList<Objeto> objetos;
     QString error;
 
-    QList<Objeto> Buscar(const QString &rol, const QString &nombre) const {
+    QList<Objeto> Buscar(const QString &rol, const QString &nombre) const
+    {
         QList<Objeto> hallados;
         for (const Objeto &o : objetos)
             if (o.rol == rol && o.nombre == nombre)
@@ -48,7 +49,8 @@ struct Arbol {
 };
 
 // Reads the tree of the launcher's process once every object given as "role:name" is in it.
-Arbol Leer(qint64 pid, const QStringList &esperar, const QString &accion = {}) {
+Arbol Leer(qint64 pid, const QStringList &esperar, const QString &accion = {})
+{
     QStringList args{QStringLiteral(E2E_CARPETA_FUENTES "/tests/e2e/lector_atspi.py"), QString::number(pid),
                      QStringLiteral("--timeout"), QStringLiteral("30")};
     for (const QString &e : esperar)
@@ -93,7 +95,8 @@ struct Arranque {
     QString carpeta;
 };
 
-std::optional<Arranque> LeerArranque(const QString &archivo) {
+std::optional<Arranque> LeerArranque(const QString &archivo)
+{
     QFile f(archivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return std::nullopt;
@@ -107,18 +110,21 @@ std::optional<Arranque> LeerArranque(const QString &archivo) {
     return a;
 }
 
-bool FocoEn(Velto &velto, const QString &control) {
+bool FocoEn(Velto &velto, const QString &control)
+{
     return velto.Esperar([&](const Estado &e) { return e.foco == control; }, 10000);
 }
 
-bool Visible(const Estado &e, const QString &control) {
+bool Visible(const Estado &e, const QString &control)
+{
     const Ventana *p = e.Buscar(QStringLiteral("FrmInicio"));
     const Control *c = p ? p->Buscar(control) : nullptr;
     return c && c->visible;
 }
 
 // The mean difference per channel between two images of one size.
-double Diferencia(const QImage &a, const QImage &b) {
+double Diferencia(const QImage &a, const QImage &b)
+{
     if (a.size() != b.size())
         return 255;
     double suma = 0;
@@ -131,7 +137,8 @@ double Diferencia(const QImage &a, const QImage &b) {
 }
 
 // The tile picture as the artwork draws it at this many device pixels, over the tile area's colour.
-QImage Referencia(const QString &svg, QSize tamano) {
+QImage Referencia(const QString &svg, QSize tamano)
+{
     QImage imagen(tamano, QImage::Format_RGB32);
     imagen.fill(QColor(0xED, 0xF1, 0xF5));
     QSvgRenderer dibujo(svg);
@@ -167,7 +174,8 @@ private:
     Arbol login_, principal_;
 };
 
-void TstE2eAccesible::initTestCase() {
+void TstE2eAccesible::initTestCase()
+{
     QVERIFY(dir_.isValid());
     servidor_ = dir_.filePath(QStringLiteral("servidor")) + QLatin1Char('/');
     carpetaLanzador_ = QFileInfo(QStringLiteral(VELTO_EXE_PRUEBA)).absolutePath();
@@ -189,12 +197,14 @@ void TstE2eAccesible::initTestCase() {
     QVERIFY2(login_.error.isEmpty(), qPrintable(login_.error));
 }
 
-void TstE2eAccesible::cleanupTestCase() {
+void TstE2eAccesible::cleanupTestCase()
+{
     velto_.reset();
     guardaHome_.reset();
 }
 
-void TstE2eAccesible::Ingresar(Velto &velto, const QStringList &extra) {
+void TstE2eAccesible::Ingresar(Velto &velto, const QStringList &extra)
+{
     if (!velto.Corriendo()) {
         QVERIFY(velto.Iniciar({}, QStringList{QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")} + extra));
         QVERIFY2(velto.Esperar(LoginListo), qPrintable(Resumen(velto.ultimo())));
@@ -212,7 +222,8 @@ void TstE2eAccesible::Ingresar(Velto &velto, const QStringList &extra) {
 
 // Every control a screen reader meets: its role, name, states, description, text and actions.
 // "*" leaves a column unchecked; a role of "-" means no object of that name and role at all.
-void TstE2eAccesible::arbol_data() {
+void TstE2eAccesible::arbol_data()
+{
     QTest::addColumn<QString>("ventana"); // "login" or "principal"
     QTest::addColumn<QString>("rol");
     QTest::addColumn<QString>("nombre");
@@ -233,12 +244,12 @@ void TstE2eAccesible::arbol_data() {
          {});
     fila("caja de usuario", "login", "text", "Usuario", {"editable", "focusable", "showing"}, nada, "*", "*",
          {"SetFocus"});
-    fila("caja de contraseña", "login", "password text", "Contraseña", {"editable", "focusable", "showing"}, nada,
-         "*", "", {"SetFocus"});
+    fila("caja de contraseña", "login", "password text", "Contraseña", {"editable", "focusable", "showing"}, nada, "*",
+         "", {"SetFocus"});
     fila("etiqueta de usuario", "login", "label", "Usuario: ", {"showing"}, nada, "*", "*", {});
 
-    fila("ventana principal", "principal", "frame", "Municipalidad de San Telmo del Valle", {"active", "showing"},
-         nada, "*", "*", {});
+    fila("ventana principal", "principal", "frame", "Municipalidad de San Telmo del Valle", {"active", "showing"}, nada,
+         "*", "*", {});
     fila("módulo permitido", "principal", "push button", "Presupuesto", usable, nada, "", "*", pulsar);
     fila("módulo con acento", "principal", "push button", "Ingresos Públicos", usable, nada, "", "*", pulsar);
     fila("módulo gris", "principal", "push button", "Crédito Público", {"showing"},
@@ -247,8 +258,7 @@ void TstE2eAccesible::arbol_data() {
     fila("sitio del producto", "principal", "link", "VELTO", usable, nada, "https://www.velto.com.ar/", "*", pulsar);
     fila("Zurpa", "principal", "link", "Zurpa", usable, nada, "https://www.zurpa.com.ar/", "*", pulsar);
     fila("Nolfe", "principal", "link", "Nolfe", usable, nada, "https://www.velto.com.ar/suitevelto/", "*", pulsar);
-    fila("panel de estado", "principal", "label", "Estado", {"showing"}, nada, "", "Seleccione el sistema a usar",
-         {});
+    fila("panel de estado", "principal", "label", "Estado", {"showing"}, nada, "", "Seleccione el sistema a usar", {});
     fila("panel de versión", "principal", "label", "Versión", {"showing"}, nada, "", "V.7.0.1", {});
     fila("panel de usuario", "principal", "label", "Usuario", {"showing"}, nada, "", "DEMO", {});
     fila("panel de fecha", "principal", "label", "Fecha", {"showing"}, nada, "", "*", {});
@@ -257,7 +267,8 @@ void TstE2eAccesible::arbol_data() {
          " ? ", {});
 }
 
-void TstE2eAccesible::arbol() {
+void TstE2eAccesible::arbol()
+{
     QFETCH(QString, ventana);
     QFETCH(QString, rol);
     QFETCH(QString, nombre);
@@ -304,7 +315,8 @@ void TstE2eAccesible::arbol() {
 // After the login by keyboard: Tab to the first permitted tile, the arrows along the tiles,
 // the greyed tile never reached, Enter starting the module with the session's command line.
 // Then the mouse moves and its hover rules win.
-void TstE2eAccesible::sesionPorTeclado() {
+void TstE2eAccesible::sesionPorTeclado()
+{
     Velto &velto = *velto_;
     if (principal_.objetos.isEmpty())
         Ingresar(velto);
@@ -367,13 +379,15 @@ void TstE2eAccesible::sesionPorTeclado() {
 // The focused tile on screen, saved under the build folder: the picture crisp at the device
 // pixel ratio, the ring around it where the picture is, the screen reader's place of the tile
 // on the picture.
-void TstE2eAccesible::focoEnPantalla_data() {
+void TstE2eAccesible::focoEnPantalla_data()
+{
     QTest::addColumn<int>("ratio");
     QTest::newRow("1") << 1;
     QTest::newRow("2") << 2;
 }
 
-void TstE2eAccesible::focoEnPantalla() {
+void TstE2eAccesible::focoEnPantalla()
+{
     QFETCH(int, ratio);
     velto_.reset(); // one launcher at a time: a second one stops at the previous-instance check
     Velto velto;
@@ -419,12 +433,12 @@ void TstE2eAccesible::focoEnPantalla() {
                std::abs(c.blue() - oscuro.blue()) < 40;
     };
     const int fuera = 2 * ratio + 1;
-    for (const QPoint punto : {QPoint(dibujo.center().x(), dibujo.top() - fuera),
-                               QPoint(dibujo.center().x(), dibujo.bottom() + fuera),
-                               QPoint(dibujo.left() - fuera, dibujo.center().y()),
-                               QPoint(dibujo.right() + fuera, dibujo.center().y())})
-        QVERIFY2(esOscuro(punto), qPrintable(QStringLiteral("%1,%2 %3").arg(punto.x()).arg(punto.y())
-                                                 .arg(pantalla.pixelColor(punto).name())));
+    for (const QPoint punto :
+         {QPoint(dibujo.center().x(), dibujo.top() - fuera), QPoint(dibujo.center().x(), dibujo.bottom() + fuera),
+          QPoint(dibujo.left() - fuera, dibujo.center().y()), QPoint(dibujo.right() + fuera, dibujo.center().y())})
+        QVERIFY2(esOscuro(punto),
+                 qPrintable(
+                     QStringLiteral("%1,%2 %3").arg(punto.x()).arg(punto.y()).arg(pantalla.pixelColor(punto).name())));
 
     // The screen reader's tile lies on the picture. The accessibility bridge of Qt 6.4 gives
     // places in device-independent pixels; a bridge that gives device pixels passes as well.
@@ -433,10 +447,9 @@ void TstE2eAccesible::focoEnPantalla() {
     const QRect lugar = pre.first().lugar;
     const QRect enDispositivo =
         lugar.width() >= dibujo.width() - ratio ? lugar : QRect(lugar.topLeft() * ratio, lugar.size() * ratio);
-    QVERIFY2(enDispositivo.intersected(dibujo).width() * 10 >= dibujo.width() * 9 &&
-                 dibujo.contains(enDispositivo.center()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(lugar.x()).arg(lugar.y()).arg(lugar.width())
-                            .arg(lugar.height())));
+    QVERIFY2(
+        enDispositivo.intersected(dibujo).width() * 10 >= dibujo.width() * 9 && dibujo.contains(enDispositivo.center()),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(lugar.x()).arg(lugar.y()).arg(lugar.width()).arg(lugar.height())));
 
     // The mouse over the middle of another tile's picture, in device pixels: its hot spot is
     // there, and the hover highlights it.

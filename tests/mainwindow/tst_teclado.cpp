@@ -24,13 +24,15 @@ struct Pulsacion {
 };
 using Pulsaciones = QList<Pulsacion>;
 
-QString Enfocado() {
+QString Enfocado()
+{
     QWidget *w = QApplication::focusWidget();
     return w ? w->objectName() : QStringLiteral("<nadie>");
 }
 
 // A key typed into the window, as the window system hands it to the focused control.
-void Pulsar(const Pulsacion &p, bool repetida = false) {
+void Pulsar(const Pulsacion &p, bool repetida = false)
+{
     QWidget *destino = QApplication::focusWidget() ? QApplication::focusWidget() : &Ventana();
     QKeyEvent baja(QEvent::KeyPress, p.tecla, p.modificadores, QString(), repetida);
     QApplication::sendEvent(destino, &baja);
@@ -38,13 +40,15 @@ void Pulsar(const Pulsacion &p, bool repetida = false) {
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : destino, &sube);
 }
 
-QWidget *Marco() {
+QWidget *Marco()
+{
     return Ventana().findChild<QWidget *>(QStringLiteral("MarcoFoco"));
 }
 
 // The ring surrounds the overlay's picture: its rectangle, in the window, lies inside the ring
 // with a few pixels to spare on every side.
-bool MarcoRodea(const QString &imagen) {
+bool MarcoRodea(const QString &imagen)
+{
     QWidget *marco = Marco();
     QWidget *img = Control(imagen);
     if (!marco || !img || !marco->isVisible())
@@ -54,7 +58,8 @@ bool MarcoRodea(const QString &imagen) {
     return anillo.contains(dibujo) && anillo.adjusted(6, 6, -6, -6).width() < dibujo.width();
 }
 
-QAccessibleInterface *Accesible(QWidget *w) {
+QAccessibleInterface *Accesible(QWidget *w)
+{
     return QAccessible::queryAccessibleInterface(w);
 }
 
@@ -91,7 +96,8 @@ private:
     QStringList direcciones_;
 };
 
-void TestTeclado::initTestCase() {
+void TestTeclado::initTestCase()
+{
     FijarTerminacionEnTests([] {});
     FijarAperturaDireccionEnTests([this](const QString &d) { direcciones_.append(d); });
     cajas_ = std::make_unique<Cajas>();
@@ -103,7 +109,8 @@ void TestTeclado::initTestCase() {
     QVERIFY(QTest::qWaitForWindowActive(&Ventana()));
 }
 
-void TestTeclado::init() {
+void TestTeclado::init()
+{
     cajas_->Limpiar();
     cajas_->respuesta = ui::IDNO;
     direcciones_.clear();
@@ -119,14 +126,16 @@ void TestTeclado::init() {
     PrepararEstados();
 }
 
-void TestTeclado::cleanupTestCase() {
+void TestTeclado::cleanupTestCase()
+{
     cajas_.reset();
     FijarAperturaDireccionEnTests(nullptr);
     FijarTerminacionEnTests(nullptr);
 }
 
 // PRE, CTA and TES permitted, CRE assigned but refused, the rest not assigned.
-void TestTeclado::PrepararEstados() {
+void TestTeclado::PrepararEstados()
+{
     Ventana().PrepararModulo(QStringLiteral("Presupuesto"), true);
     Ventana().PrepararModulo(QStringLiteral("Crédito Público"), false);
     Ventana().PrepararModulo(QStringLiteral("Contabilidad"), true);
@@ -134,7 +143,8 @@ void TestTeclado::PrepararEstados() {
 }
 
 // A launch that stops at the log-folder check: its message, then the exit question (No).
-void TestTeclado::PrepararLanzamientoFallido() {
+void TestTeclado::PrepararLanzamientoFallido()
+{
     EstadoSesion &g = Glob_PpalGeneral;
     g.gsVeltoHome = QDir::tempPath() + QStringLiteral("/no hay servidor/");
     g.gsMsgSalirTexto = QStringLiteral("¿Salir?");
@@ -146,14 +156,15 @@ void TestTeclado::PrepararLanzamientoFallido() {
 // Starting with the focus on the window itself: only permitted tiles and the links take it,
 // tiles in row order, then the links; the arrows stay within their group and stop at its ends;
 // from the window itself Down enters the tiles at the top and Up at the bottom.
-void TestTeclado::ordenDelFoco_data() {
+void TestTeclado::ordenDelFoco_data()
+{
     QTest::addColumn<Pulsaciones>("teclas");
     QTest::addColumn<QStringList>("focos"); // after each key
     const Pulsacion tab{Qt::Key_Tab}, atras{Qt::Key_Backtab, Qt::ShiftModifier}, abajo{Qt::Key_Down},
         arriba{Qt::Key_Up}, derecha{Qt::Key_Right}, izquierda{Qt::Key_Left};
     QTest::newRow("Tab") << Pulsaciones{tab, tab, tab, tab, tab, tab, tab}
-                         << QStringList{"lblPRE", "lblCTA", "lblTES", "lblURLVELTO", "lblURLZURPA", "lblURLNOLFE",
-                                        "lblPRE"};
+                         << QStringList{"lblPRE",      "lblCTA",      "lblTES", "lblURLVELTO",
+                                        "lblURLZURPA", "lblURLNOLFE", "lblPRE"};
     QTest::newRow("Shift+Tab") << Pulsaciones{atras, atras, atras, atras}
                                << QStringList{"lblURLNOLFE", "lblURLZURPA", "lblURLVELTO", "lblTES"};
     QTest::newRow("flechas en los módulos")
@@ -163,11 +174,12 @@ void TestTeclado::ordenDelFoco_data() {
     QTest::newRow("flecha arriba desde la ventana") << Pulsaciones{arriba, arriba} << QStringList{"lblTES", "lblCTA"};
     QTest::newRow("flechas en los enlaces")
         << Pulsaciones{atras, atras, atras, derecha, derecha, derecha, izquierda, abajo}
-        << QStringList{"lblURLNOLFE", "lblURLZURPA", "lblURLVELTO", "lblURLZURPA", "lblURLNOLFE", "lblURLNOLFE",
-                       "lblURLZURPA", "lblURLZURPA"};
+        << QStringList{"lblURLNOLFE", "lblURLZURPA", "lblURLVELTO", "lblURLZURPA",
+                       "lblURLNOLFE", "lblURLNOLFE", "lblURLZURPA", "lblURLZURPA"};
 }
 
-void TestTeclado::ordenDelFoco() {
+void TestTeclado::ordenDelFoco()
+{
     QFETCH(Pulsaciones, teclas);
     QFETCH(QStringList, focos);
     QStringList vistos;
@@ -184,15 +196,19 @@ void TestTeclado::ordenDelFoco() {
 
 // The focused control shows the picture its hover shows, alone, with the ring around it; the
 // mouse pointer is the mouse's business and stays as it was.
-void TestTeclado::focoMuestraResaltadoYMarco_data() {
+void TestTeclado::focoMuestraResaltadoYMarco_data()
+{
     QTest::addColumn<int>("tabs");
     QTest::addColumn<QString>("imagen");
     QTest::addColumn<QString>("recurso");
-    QTest::newRow("módulo") << 2 << "ImgCTA" << ":/velto/modulos/CTA.svg";
-    QTest::newRow("enlace") << 5 << "ImgURLZURPA" << ":/velto/links/zurpa.svg";
+    QTest::newRow("módulo") << 2 << "ImgCTA"
+                            << ":/velto/modulos/CTA.svg";
+    QTest::newRow("enlace") << 5 << "ImgURLZURPA"
+                            << ":/velto/links/zurpa.svg";
 }
 
-void TestTeclado::focoMuestraResaltadoYMarco() {
+void TestTeclado::focoMuestraResaltadoYMarco()
+{
     QFETCH(int, tabs);
     QFETCH(QString, imagen);
     QFETCH(QString, recurso);
@@ -211,7 +227,8 @@ void TestTeclado::focoMuestraResaltadoYMarco() {
 
 // The focus on PRE, then the mouse over CTA: the hover highlights CTA and sets the hand as ever;
 // the focus and its ring stay on PRE, and the ring takes no mouse movement from what lies below.
-void TestTeclado::elRatonMandaCuandoSeMueve() {
+void TestTeclado::elRatonMandaCuandoSeMueve()
+{
     Pulsar({Qt::Key_Tab});
     QCOMPARE(Enfocado(), QStringLiteral("lblPRE"));
     Mover(Punto(QStringLiteral("lblCTA")));
@@ -233,7 +250,8 @@ void TestTeclado::elRatonMandaCuandoSeMueve() {
 
 // Coming back to the window puts no unseen focus on a tile: Enter then starts nothing. A tile
 // that had the focus gets it back, with its ring, but the highlight stays where the mouse left it.
-void TestTeclado::alActivarseLaVentanaNoEnfocaUnModulo() {
+void TestTeclado::alActivarseLaVentanaNoEnfocaUnModulo()
+{
     QVERIFY(Reactivar());
     QCOMPARE(QApplication::focusWidget(), &Ventana());
     Pulsar({Qt::Key_Return});
@@ -252,7 +270,8 @@ void TestTeclado::alActivarseLaVentanaNoEnfocaUnModulo() {
 // Enter, the keypad's Enter, Space and the screen reader's press take the click's path: for
 // PRE the log folders are checked, found missing, reported, and the window asks to close.
 // A key held down starts once.
-void TestTeclado::teclaComoClic_data() {
+void TestTeclado::teclaComoClic_data()
+{
     QTest::addColumn<QString>("como");
     QTest::newRow("Enter") << "Return";
     QTest::newRow("Enter del teclado numérico") << "Enter";
@@ -261,7 +280,8 @@ void TestTeclado::teclaComoClic_data() {
     QTest::newRow("lector de pantalla") << "press";
 }
 
-void TestTeclado::teclaComoClic() {
+void TestTeclado::teclaComoClic()
+{
     QFETCH(QString, como);
     PrepararLanzamientoFallido();
     Pulsar({Qt::Key_Tab});
@@ -293,7 +313,8 @@ void TestTeclado::teclaComoClic() {
 
 // A link opens its address by Enter as by the click; the product site's highlight goes away,
 // the others' stays, as after a click.
-void TestTeclado::enlacePorTeclado() {
+void TestTeclado::enlacePorTeclado()
+{
     frmLogin &login = frmLogin::Instancia();
     login.sURL_VELTO = QStringLiteral("www.velto.com.ar");
     login.sURL_ZURPA = QStringLiteral("www.zurpa.com.ar");
@@ -311,25 +332,36 @@ void TestTeclado::enlacePorTeclado() {
 }
 
 // What a screen reader is told, control by control.
-void TestTeclado::accesibles_data() {
+void TestTeclado::accesibles_data()
+{
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("rol");
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("descripcion");
     QTest::addColumn<QString>("estados"); // d disabled, i invisible, f focusable
     QTest::addColumn<bool>("pulsable");
-    QTest::newRow("permitido") << "lblPRE" << int(QAccessible::Button) << "Presupuesto" << "" << "f" << true;
-    QTest::newRow("nombre con acento") << "lblTES" << int(QAccessible::Button) << "Tesorería" << "" << "f" << true;
-    QTest::newRow("gris") << "lblCRE" << int(QAccessible::Button) << "Crédito Público" << "No permitido" << "d"
-                          << false;
-    QTest::newRow("sin asignar") << "lblBIE" << int(QAccessible::Client) << "" << "" << "i" << false;
+    QTest::newRow("permitido") << "lblPRE" << int(QAccessible::Button) << "Presupuesto"
+                               << ""
+                               << "f" << true;
+    QTest::newRow("nombre con acento") << "lblTES" << int(QAccessible::Button) << "Tesorería"
+                                       << ""
+                                       << "f" << true;
+    QTest::newRow("gris") << "lblCRE" << int(QAccessible::Button) << "Crédito Público"
+                          << "No permitido"
+                          << "d" << false;
+    QTest::newRow("sin asignar") << "lblBIE" << int(QAccessible::Client) << ""
+                                 << ""
+                                 << "i" << false;
     QTest::newRow("sitio del producto") << "lblURLVELTO" << int(QAccessible::Link) << "VELTO"
-                                        << "https://www.velto.com.ar/" << "f" << true;
+                                        << "https://www.velto.com.ar/"
+                                        << "f" << true;
     QTest::newRow("Nolfe") << "lblURLNOLFE" << int(QAccessible::Link) << "Nolfe"
-                           << "https://www.velto.com.ar/suitevelto/" << "f" << true;
+                           << "https://www.velto.com.ar/suitevelto/"
+                           << "f" << true;
 }
 
-void TestTeclado::accesibles() {
+void TestTeclado::accesibles()
+{
     QFETCH(QString, control);
     QFETCH(int, rol);
     QFETCH(QString, nombre);
@@ -367,7 +399,8 @@ void TestTeclado::accesibles() {
 
 // The login boxes are named by their labels; the password box is a password field whose
 // typed text is never handed out.
-void TestTeclado::cajasDelLogin() {
+void TestTeclado::cajasDelLogin()
+{
     frmLogin &login = frmLogin::Instancia();
     QAccessibleInterface *usuario = Accesible(login.textLoginName());
     QAccessibleInterface *clave = Accesible(login.textPassword());
