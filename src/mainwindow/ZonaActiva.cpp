@@ -81,8 +81,10 @@ public:
 
     void doAction(const QString &accion) override
     {
+        // From the event loop, as a click comes: the screen reader's call returns at once and
+        // does not wait for the message boxes or the login window a launch may show.
         if (accion == pressAction())
-            Zona()->Activar();
+            QMetaObject::invokeMethod(Zona(), &ZonaActiva::Activar, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(accion);
     }

@@ -119,7 +119,7 @@ def principal():
         app = aplicacion(args.pid)
         if app is not None:
             try:
-                app.clearCache()
+                app.clear_cache()
             except Exception:
                 pass
             arbol = leer(app)

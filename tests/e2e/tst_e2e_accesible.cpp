@@ -314,7 +314,7 @@ void TstE2eAccesible::arbol()
 
 // After the login by keyboard: Tab to the first permitted tile, the arrows along the tiles,
 // the greyed tile never reached, Enter starting the module with the session's command line.
-// Then the mouse moves and its hover rules win.
+// Then the mouse moves and its hover rules win, and a screen reader's press starts a module.
 void TstE2eAccesible::sesionPorTeclado()
 {
     Velto &velto = *velto_;
@@ -374,6 +374,14 @@ void TstE2eAccesible::sesionPorTeclado()
                e.puntero == int(Qt::BitmapCursor);
     }));
     QCOMPARE(velto.ultimo().foco, QStringLiteral("lblPRE"));
+
+    // A screen reader's press on a tile starts it as well, through the same launch.
+    const Arbol pulsado =
+        Leer(velto.Proceso().processId(), {QStringLiteral("push button:Tesorería")}, QStringLiteral("Tesorería"));
+    QVERIFY2(pulsado.error.isEmpty(), qPrintable(pulsado.error));
+    const QString registroTes = servidor_ + QStringLiteral("tesoreria/tesoreria.exe.salida");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(registroTes), 20000);
+    QCOMPARE(LeerArranque(registroTes)->argumentos, arranque->argumentos);
 }
 
 // The focused tile on screen, saved under the build folder: the picture crisp at the device

@@ -301,7 +301,7 @@ void TestTeclado::teclaComoClic()
         i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
 
-    QCOMPARE(cajas_->propias.size(), 1);
+    QTRY_COMPARE(cajas_->propias.size(), 1);
     QVERIFY2(cajas_->propias[0].startsWith(
                  QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
                  Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\errores rpt")),
@@ -390,6 +390,7 @@ void TestTeclado::accesibles()
     // Asked to press anyway, a control that is not permitted does what its click does: nothing.
     PrepararLanzamientoFallido();
     i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents(); // the press is carried out from the event loop
     if (!pulsable) {
         QVERIFY(cajas_->propias.isEmpty());
         QVERIFY(cajas_->sistema.isEmpty());
