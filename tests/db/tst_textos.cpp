@@ -111,6 +111,8 @@ private slots:
 
     void expandirPlantilla_data();
     void expandirPlantilla();
+    void ownerConLlaves_data();
+    void ownerConLlaves();
 
 private:
     void EscribirAjustes(const QByteArray &contenido)
@@ -330,6 +332,38 @@ void TestTextos::expandirPlantilla()
         QCOMPARE(m.texto, QString("Error en la confección de la consulta ASIGOWNER no aplicable"));
         QCOMPARE(m.titulo, QString("Error Interno"));
     }
+}
+
+// The owner comes from the server's CONFIG and may hold anything: what replaced a placeholder is
+// never read again as part of the template, so its braces stay as they are and nothing grows.
+void TestTextos::ownerConLlaves_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("expandido");
+    QTest::newRow("llaves vacias en el owner") << "O{}{}" << "//{A} {B}" << "O{}{}.A O{}{}.B";
+    QTest::newRow("owner que parece un marcador") << "{A}" << "//{A},{A}" << "{A}.A,{A}.A";
+    QTest::newRow("cierre en el owner") << "x}" << "//{T} {U}" << "x}.T x}.U";
+    QTest::newRow("apertura sin cierre en el owner") << "x{" << "//{T}{U}" << "x{.Tx{.U";
+    QString veinte, esperado;
+    for (int i = 0; i < 20; ++i) {
+        veinte += QStringLiteral("{T%1} ").arg(i);
+        esperado += QStringLiteral("O{}{}.T%1 ").arg(i);
+    }
+    QTest::newRow("veinte marcadores") << "O{}{}" << "//" + veinte << esperado;
+}
+
+void TestTextos::ownerConLlaves()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, texto);
+    QFETCH(QString, expandido);
+    Glob_PpalGeneral.gsOwner = owner;
+    MensajesVistos mensajes;
+    QString variable = texto;
+    QCOMPARE(ExpandirPlantilla(variable, "//", "{", "}"), expandido);
+    QCOMPARE(variable, expandido);
+    QCOMPARE(mensajes.vistos.size(), 0);
 }
 
 QTEST_MAIN(TestTextos)
