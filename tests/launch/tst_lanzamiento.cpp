@@ -227,9 +227,9 @@ void TestLanzamiento::copiaLocal()
                                             opciones.constData()) == 0;
         if (!montaje.montado) {
             // No mount here: a copy that writes half the file and then fails, as on a full disk.
-            FijarCopiaEnTests([](const std::filesystem::path &, const std::filesystem::path &hacia) {
-                QFile f(QString::fromStdString(hacia.string()));
-                return f.open(QIODevice::WriteOnly) && f.write(QByteArray(1000, 'x')) > 0 && false;
+            // The real copy, told to expect one byte more than it can write.
+            FijarCopiaEnTests([](const std::filesystem::path &desde, const std::filesystem::path &hacia) {
+                return os::ReplaceWithCopy(desde, hacia, os::FileLength(desde).value_or(0) + 1);
             });
         }
         QVERIFY(EntornoLanzamiento::Escribir(local, datosVieja, fechaServidor - 86400));
