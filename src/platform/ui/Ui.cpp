@@ -4,16 +4,29 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include <utility>
 #include <vector>
 
 namespace ui {
+
+bool CargarTraduccionesQt()
+{
+    auto *traduccion = new QTranslator(QCoreApplication::instance());
+    if (!traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(traduccion)) {
+        delete traduccion;
+        return false;
+    }
+    return true;
+}
 
 QSize TamanoPantalla()
 {
