@@ -75,6 +75,11 @@ QCursor CursorDe(Puntero p)
 
 void FijarPuntero(Puntero p)
 {
+    // A program without a GUI application (the workstation check) has no pointer to change.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) {
+        punteroActual = p;
+        return;
+    }
     if (p == Puntero::Default) {
         if (hayOverride)
             QGuiApplication::restoreOverrideCursor();
