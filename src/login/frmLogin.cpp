@@ -1,5 +1,7 @@
 #include "login/frmLogin.h"
 
+#include "login/ConsultasVerificador.h"
+
 #include "db/Conexion.h"
 #include "db/Consultas.h"
 #include "db/CuentaVerificador.h"
@@ -205,6 +207,12 @@ void frmLogin::CrearControles()
         caja->setPalette(colores);
         caja->setFocusPolicy(Qt::StrongFocus);
     }
+    // Each box is named by its label for assistive technology (the label's colon and blank
+    // are not read); the label itself points at its box.
+    lblLabels_[0]->setBuddy(textLoginName_);
+    lblLabels_[1]->setBuddy(textPassword_);
+    textLoginName_->setAccessibleName(QStringLiteral("Usuario"));
+    textPassword_->setAccessibleName(QStringLiteral("Contraseña"));
     textPassword_->setEchoMode(QLineEdit::Password);
     auto *estilo = new EstiloClave();
     estilo->setParent(this); // a proxy style is not owned by the widgets that use it
@@ -262,8 +270,7 @@ void frmLogin::Cargar()
     const bool verificadorResponde = Atrapado([&] {
         if (!g.gcnVerificador)
             throw ado::ClientError("sin conexión del verificador");
-        QString sql = QStringLiteral(
-            "SELECT CONTENIDO FROM OWNER_VELTO.CONFIG WHERE SISTEMA='CAS' AND NOMBRE_PARAMETRO='VELTO_HOME'");
+        QString sql = ConsultaVeltoHomeVerificador();
         v_VeltoHome = ValorConsulta(sql, QString(), g.gcnVerificador.get()).toString();
     });
     // The OLE DB form only when it is asked for and the verifier connection works.
@@ -283,7 +290,7 @@ bool frmLogin::ExisteUsuarioBase(const QString &nombre)
     if (!g.gcnVerificador)
         throw ado::ClientError("sin conexión del verificador");
     std::unique_ptr<ado::Recordset> rs;
-    AbrirConsultaOrdenada(rs, QStringLiteral("SELECT COUNT(1) FROM all_users WHERE username = ?"), QString(),
+    AbrirConsultaOrdenada(rs, ConsultaCuentaExiste(), QString(),
                           g.gcnVerificador.get(), 0, {nombre.toUpper()});
     rs->MoveFirst(); // an unopened result throws here: the caller skips its step
     const QVariant cuenta = rs->Fields(0);
@@ -351,7 +358,7 @@ void frmLogin::BuscarLegajo()
         ado::Connection *verificador = Glob_PpalGeneral.gcnVerificador.get();
         if (!verificador)
             return; // never the main connection in its place
-        QString sql = QStringLiteral("SELECT legajo FROM OWNER_VELTO.PER_USUARIO WHERE upper(usuario) = ?");
+        QString sql = ConsultaLegajo();
         const QVariant legajo = ValorConsulta(sql, QStringLiteral(" "), verificador, {usuario});
         gsLegajoConectado = legajo.isNull() ? QStringLiteral(" ") : legajo.toString();
     });

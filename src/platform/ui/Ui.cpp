@@ -1,5 +1,7 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/ui/Dibujo.h"
+
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDesktopServices>
@@ -45,7 +47,7 @@ bool hayOverride = false;
 QCursor CursorMano()
 {
     constexpr int kLado = 32;
-    const QPixmap dibujo = QPixmap(QStringLiteral(":/velto/mano.svg"))
+    const QPixmap dibujo = Dibujo(QStringLiteral(":/velto/mano.svg"), 1.0)
                                .scaled(kLado, kLado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (dibujo.isNull())
         return QCursor(Qt::PointingHandCursor);
@@ -73,6 +75,11 @@ QCursor CursorDe(Puntero p)
 
 void FijarPuntero(Puntero p)
 {
+    // A program without a GUI application (the workstation check) has no pointer to change.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) {
+        punteroActual = p;
+        return;
+    }
     if (p == Puntero::Default) {
         if (hayOverride)
             QGuiApplication::restoreOverrideCursor();
