@@ -16,6 +16,7 @@
 #include "startup/Glob_PpalGeneral.h"
 #include "startup/TerminarPrograma.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -26,6 +27,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
@@ -173,6 +175,7 @@ frmLogin::frmLogin()
     setFont(FuenteVentana(false));
     setFixedSize(ui::Px(4155), ui::Px(1410));
     CrearControles();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmLogin::VentanaActivaCambiada);
 }
 
 void frmLogin::CrearControles()
@@ -204,6 +207,12 @@ void frmLogin::CrearControles()
         caja->setPalette(colores);
         caja->setFocusPolicy(Qt::StrongFocus);
     }
+    // Each box is named by its label for assistive technology (the label's colon and blank
+    // are not read); the label itself points at its box.
+    lblLabels_[0]->setBuddy(textLoginName_);
+    lblLabels_[1]->setBuddy(textPassword_);
+    textLoginName_->setAccessibleName(QStringLiteral("Usuario"));
+    textPassword_->setAccessibleName(QStringLiteral("Contraseña"));
     textPassword_->setEchoMode(QLineEdit::Password);
     auto *estilo = new EstiloClave();
     estilo->setParent(this); // a proxy style is not owned by the widgets that use it
@@ -247,6 +256,8 @@ void frmLogin::Cargar()
     textLoginName_->clear();
     textPassword_->clear();
     legajoBuscadoPara_.reset();
+    primeraActivacion_ = true;
+    ventanaEncima_.clear();
 
     bCargandoForm = true;
     Atrapado([&] { setWindowIcon(FrmInicio::Instancia().windowIcon()); });
@@ -289,9 +300,25 @@ bool frmLogin::ExisteUsuarioBase(const QString &nombre)
 bool frmLogin::event(QEvent *evento)
 {
     const bool resultado = QDialog::event(evento);
-    if (evento->type() == QEvent::WindowActivate)
-        Atrapado([this] { Activar(); });
+    if (evento->type() == QEvent::WindowActivate) {
+        // Back from another application (no window of the program was active in between, or
+        // the one that was is still on screen): the user finds the window as it was left.
+        const bool encimaCerrada = ventanaEncima_ && !ventanaEncima_->isVisible();
+        if (primeraActivacion_ || encimaCerrada)
+            Atrapado([this] { Activar(); });
+        primeraActivacion_ = false;
+        ventanaEncima_.clear();
+    }
     return resultado;
+}
+
+void frmLogin::VentanaActivaCambiada(QWindow *ventana)
+{
+    if (!isVisible() || ventana == nullptr || ventana == windowHandle())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == ventana)
+            ventanaEncima_ = w;
 }
 
 void frmLogin::Activar()

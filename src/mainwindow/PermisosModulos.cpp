@@ -5,6 +5,7 @@
 #include "mainwindow/ControlesInicio.h"
 #include "mainwindow/FrmInicio.h"
 #include "mainwindow/SistemasUsuario.h"
+#include "mainwindow/ZonaActiva.h"
 #include "messages/Catalogo.h"
 #include "platform/ui/Ui.h"
 #include "startup/Glob_PpalGeneral.h"
@@ -59,7 +60,9 @@ void FrmInicio::PrepararModulo(const QString &sistema, bool permitido) {
     if (fila == nullptr)
         return;
     this->*(fila->permiso) = permitido;
-    ImagenSuperpuesta *imagen = modulos_[static_cast<std::size_t>(fila->fila - 1)].imagen;
+    const Modulo &modulo = modulos_[static_cast<std::size_t>(fila->fila - 1)];
+    modulo.etiqueta->FijarEstado(permitido ? ZonaActiva::Estado::Permitido : ZonaActiva::Estado::NoPermitido);
+    ImagenSuperpuesta *imagen = modulo.imagen;
     if (permitido) {
         // Shown by the hover only.
         imagen->FijarImagen(ImagenModulo(*fila));
