@@ -10,6 +10,7 @@
 #include "platform/os/RegionalProfile.h"
 #include "support/ServidorPrueba.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
@@ -342,7 +343,21 @@ void TstE2eSesion::preguntaDeSalida() {
             const Ventana *principal = estado.Buscar(QStringLiteral("FrmInicio"));
             if (principal == nullptr || !PedirCierre(*principal))
                 return std::nullopt;
-            if (velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }, 2000))
+            if (!velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }, 2000))
+                continue;
+            // A window manager may still move the box into its frame: click where it stays.
+            QRect antes;
+            QElapsedTimer quieta;
+            const bool asentada = velto_->Esperar([&](const Estado &e) {
+                const Ventana *caja = CajaVisible(e, titulo);
+                if (caja == nullptr)
+                    return false;
+                if (caja->rect != antes || !quieta.isValid())
+                    quieta.start();
+                antes = caja->rect;
+                return quieta.elapsed() >= 300; // several of the probe's updates
+            });
+            if (asentada)
                 return *CajaVisible(velto_->ultimo(), titulo);
         }
         return std::nullopt;
