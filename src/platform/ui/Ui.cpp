@@ -1,19 +1,34 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/ui/Dibujo.h"
+
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include <utility>
 #include <vector>
 
 namespace ui {
+
+bool CargarTraduccionesQt()
+{
+    auto *traduccion = new QTranslator(QCoreApplication::instance());
+    if (!traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(traduccion)) {
+        delete traduccion;
+        return false;
+    }
+    return true;
+}
 
 QSize TamanoPantalla()
 {
@@ -32,7 +47,7 @@ bool hayOverride = false;
 QCursor CursorMano()
 {
     constexpr int kLado = 32;
-    const QPixmap dibujo = QPixmap(QStringLiteral(":/velto/mano.svg"))
+    const QPixmap dibujo = Dibujo(QStringLiteral(":/velto/mano.svg"), 1.0)
                                .scaled(kLado, kLado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (dibujo.isNull())
         return QCursor(Qt::PointingHandCursor);
@@ -60,6 +75,11 @@ QCursor CursorDe(Puntero p)
 
 void FijarPuntero(Puntero p)
 {
+    // A program without a GUI application (the workstation check) has no pointer to change.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) {
+        punteroActual = p;
+        return;
+    }
     if (p == Puntero::Default) {
         if (hayOverride)
             QGuiApplication::restoreOverrideCursor();
