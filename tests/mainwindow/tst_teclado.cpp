@@ -304,7 +304,8 @@ void TestTeclado::teclaComoClic()
     QTRY_COMPARE(cajas_->propias.size(), 1);
     QVERIFY2(cajas_->propias[0].startsWith(
                  QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
-                 Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\errores rpt")),
+                 QDir::toNativeSeparators(
+                     QString(Glob_PpalGeneral.gsVeltoHome + "LogsFiles/errores rpt").replace('\\', '/'))),
              qPrintable(cajas_->propias[0]));
     QCOMPARE(cajas_->sistema.size(), 1);
     QCOMPARE(cajas_->sistema[0].texto, QStringLiteral("¿Salir?"));
