@@ -91,7 +91,8 @@ private slots:
         // A close request while a modal loop still unwinds is dropped: ask until the box shows.
         std::optional<Ventana> caja;
         for (int intento = 0; intento < 10 && !caja; ++intento) {
-            const Ventana *principal = siguiente.Leer().Buscar(QStringLiteral("FrmInicio"));
+            const Estado estado = siguiente.Leer(); // the window found points into it
+            const Ventana *principal = estado.Buscar(QStringLiteral("FrmInicio"));
             QVERIFY(principal != nullptr && PedirCierre(*principal));
             if (siguiente.Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }, 2000))
                 caja = *CajaVisible(siguiente.ultimo(), titulo);
