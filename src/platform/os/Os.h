@@ -72,6 +72,9 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 // left alone, and each finished copy replaces to whole. False when no copy was put in place, or
 // when to is the source itself or no plain file.
 bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength);
+// Test seam: false makes ReplaceWithCopy and WriteFileDurably write under a locked temporary
+// name, as on a file system without nameless files; true (the default) restores them.
+void UseNamelessFilesForTests(bool use);
 // Replaces a small file's content as a whole, creating its folder when missing; on true the new
 // content is on the disk, and an abnormal end at any moment (of the process or of the system)
 // leaves the old file or the new one, never a mix nor a temporary.

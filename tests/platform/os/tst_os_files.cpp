@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <thread>
+#include <vector>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -56,6 +59,15 @@ struct stat StatOf(const QString &path)
 class TestOsFiles : public QObject {
     Q_OBJECT
 
+private:
+    // The copies with a nameless file, and with a locked temporary name as where there is none.
+    static void NamelessOrNot()
+    {
+        QTest::addColumn<bool>("nameless");
+        QTest::newRow("nameless file") << true;
+        QTest::newRow("temporary name") << false;
+    }
+
 private slots:
     void nativePath_data();
     void nativePath();
@@ -76,6 +88,14 @@ private slots:
     void copyRefusals_data();
     void copyRefusals();
     void copyFailingPartWayLeavesNoFile();
+    void replaceWithCopy_data() { NamelessOrNot(); }
+    void replaceWithCopy();
+    void replaceWithCopyOfAnotherLengthLeavesTheOld_data() { NamelessOrNot(); }
+    void replaceWithCopyOfAnotherLengthLeavesTheOld();
+    void concurrentReplacesEachPutAWholeCopy_data() { NamelessOrNot(); }
+    void concurrentReplacesEachPutAWholeCopy();
+    void writeFileDurably_data() { NamelessOrNot(); }
+    void writeFileDurably();
     void openForAppend_data();
     void openForAppend();
 };
@@ -361,6 +381,90 @@ void TestOsFiles::copyFailingPartWayLeavesNoFile()
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(probe.readAllStandardOutput(), QByteArray("failed"));
     QVERIFY(!QFile::exists(to));
+}
+
+void TestOsFiles::replaceWithCopy()
+{
+    QFETCH(bool, nameless);
+    os::UseNamelessFilesForTests(nameless);
+    const auto reset = qScopeGuard([] { os::UseNamelessFilesForTests(true); });
+    QTemporaryDir dir;
+    const QString from = dir.filePath("servidor.exe");
+    const QString to = dir.filePath("local/bienes.exe");
+    QVERIFY(QDir().mkpath(dir.filePath("local")));
+    WriteFile(from, QByteArray(200000, 'n'));
+    QCOMPARE(chmod(from.toLocal8Bit().constData(), 0751), 0);
+    SetTimes(from, 1600000000, 0);
+    WriteFile(to, "la copia vieja");
+
+    QVERIFY(os::ReplaceWithCopy(P(from), P(to), 200000));
+    QCOMPARE(ReadFile(to), QByteArray(200000, 'n'));
+    QCOMPARE(StatOf(to).st_mtim.tv_sec, time_t(1600000000));
+    QCOMPARE(int(StatOf(to).st_mode & 0777), 0751);
+    QCOMPARE(QDir(dir.filePath("local")).entryList(QDir::Files | QDir::Hidden), QStringList{"bienes.exe"});
+    // Onto the source itself, or over a folder: refused, nothing touched.
+    QVERIFY(!os::ReplaceWithCopy(P(from), P(from), 200000));
+    QCOMPARE(ReadFile(from), QByteArray(200000, 'n'));
+    QVERIFY(!os::ReplaceWithCopy(P(from), P(dir.filePath("local")), 200000));
+}
+
+void TestOsFiles::replaceWithCopyOfAnotherLengthLeavesTheOld()
+{
+    QFETCH(bool, nameless);
+    os::UseNamelessFilesForTests(nameless);
+    const auto reset = qScopeGuard([] { os::UseNamelessFilesForTests(true); });
+    QTemporaryDir dir;
+    const QString from = dir.filePath("servidor.exe");
+    const QString to = dir.filePath("bienes.exe");
+    WriteFile(from, QByteArray(5000, 'n'));
+    WriteFile(to, "la copia vieja");
+    QVERIFY(!os::ReplaceWithCopy(P(from), P(to), 5001)); // the server's file changed meanwhile
+    QCOMPARE(ReadFile(to), QByteArray("la copia vieja"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"bienes.exe", "servidor.exe"}));
+}
+
+// Two users (or sessions) refreshing the same copy at once: each finished copy replaces it whole.
+void TestOsFiles::concurrentReplacesEachPutAWholeCopy()
+{
+    QFETCH(bool, nameless);
+    os::UseNamelessFilesForTests(nameless);
+    const auto reset = qScopeGuard([] { os::UseNamelessFilesForTests(true); });
+    QTemporaryDir dir;
+    const QString to = dir.filePath("local/bienes.exe");
+    QVERIFY(QDir().mkpath(dir.filePath("local")));
+    constexpr int kCopiers = 4;
+    constexpr qsizetype kLength = 1 << 20;
+    for (int i = 0; i < kCopiers; ++i)
+        WriteFile(dir.filePath(QString("s%1").arg(i)), QByteArray(kLength, char('a' + i)));
+    std::vector<std::thread> copiers;
+    std::vector<int> failures(kCopiers, 0);
+    for (int i = 0; i < kCopiers; ++i)
+        copiers.emplace_back([&, i] {
+            const fs::path from = P(dir.filePath(QString("s%1").arg(i)));
+            for (int n = 0; n < 20; ++n)
+                failures[std::size_t(i)] += os::ReplaceWithCopy(from, P(to), kLength) ? 0 : 1;
+        });
+    for (std::thread &t : copiers)
+        t.join();
+    QCOMPARE(failures, std::vector<int>(kCopiers, 0));
+    const QByteArray last = ReadFile(to);
+    QCOMPARE(last.size(), kLength);
+    QCOMPARE(last.count(last.front()), kLength);
+    QCOMPARE(QDir(dir.filePath("local")).entryList(QDir::Files | QDir::Hidden), QStringList{"bienes.exe"});
+}
+
+void TestOsFiles::writeFileDurably()
+{
+    QFETCH(bool, nameless);
+    os::UseNamelessFilesForTests(nameless);
+    const auto reset = qScopeGuard([] { os::UseNamelessFilesForTests(true); });
+    QTemporaryDir dir;
+    const QString file = dir.filePath("nueva/carpeta/estado.ini");
+    QVERIFY(os::WriteFileDurably(P(file), "uno"));
+    QVERIFY(os::WriteFileDurably(P(file), "dos, más largo"));
+    QCOMPARE(ReadFile(file), QByteArray("dos, más largo"));
+    QCOMPARE(QDir(dir.filePath("nueva/carpeta")).entryList(QDir::Files | QDir::Hidden), QStringList{"estado.ini"});
+    QVERIFY(!os::WriteFileDurably(P(dir.filePath("nueva")), "una carpeta en su lugar"));
 }
 
 void TestOsFiles::openForAppend_data()

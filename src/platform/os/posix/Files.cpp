@@ -1,5 +1,6 @@
 #include "platform/os/Os.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <cstdio>
@@ -135,6 +136,12 @@ void RemoveStaleTemporaries(const std::filesystem::path &to)
     }
 }
 
+std::atomic<bool> &NamelessFiles()
+{
+    static std::atomic<bool> use{true};
+    return use;
+}
+
 // A file written beside its destination that takes the destination's name only when complete.
 // Where the file system allows it the file has no name at all until then (O_TMPFILE), so an
 // abnormal end leaves nothing; elsewhere it has a temporary name and a lock that tells it from an
@@ -154,7 +161,7 @@ public:
 
     bool Open(mode_t mode)
     {
-        fd_ = open(FolderOf(to_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        fd_ = NamelessFiles() ? open(FolderOf(to_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
         if (fd_ >= 0) {
             // Held while the file gets its temporary name in Publish, for the same reason.
             (void)flock(fd_, LOCK_EX);
@@ -351,6 +358,11 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
     (void)fchmod(out.fd(), permissions);
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     return futimens(out.fd(), times) == 0 && out.Publish();
+}
+
+void UseNamelessFilesForTests(bool use)
+{
+    NamelessFiles() = use;
 }
 
 bool WriteFileDurably(const std::filesystem::path &p, std::string_view content)
