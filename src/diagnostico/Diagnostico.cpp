@@ -573,6 +573,10 @@ void ComprobarUsuario(Informe &informe, const Usuario &u, Mensajes &mensajes)
                     if (permitido && !QFileInfo(TextoDeRuta(RutaNativa(EjecutableServidor(*fila)))).isFile())
                         faltan.append(codigo);
                 }
+                // The server hands the rows in no set order; a sorted list reads and compares the same.
+                permitidos.sort();
+                grisados.sort();
+                faltan.sort();
                 QString motivo = QStringLiteral("permitidos: ") +
                                  (permitidos.isEmpty() ? QStringLiteral("ninguno") : permitidos.join(u", "));
                 if (!grisados.isEmpty())
