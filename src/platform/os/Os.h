@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -61,6 +62,23 @@ bool DeleteFile(const std::filesystem::path &p);    // a file, not a folder
 // copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
 // destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
+// Puts a copy of the plain file from at to (created or replaced), with from's modification time
+// and permission bits, once the copy is whole and expectedLength bytes long; until then to keeps
+// what it held. The copy gets no name of its own while it is written (where the file system
+// cannot hold a nameless file, a temporary name beside to, held locked by the writer), so an
+// abnormal end at any point (a kill, a crash, a full disk) leaves nothing behind but to as it was.
+// Temporaries beside to that an earlier abnormal end left (no process holds them) are removed
+// first; those of a copy still going on (another user or session refreshing the same file) are
+// left alone, and each finished copy replaces to whole. False when no copy was put in place, or
+// when to is the source itself or no plain file.
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength);
+// Replaces a small file's content as a whole, creating its folder when missing; on true the new
+// content is on the disk, and an abnormal end at any moment (of the process or of the system)
+// leaves the old file or the new one, never a mix nor a temporary.
+bool WriteFileDurably(const std::filesystem::path &p, std::string_view content);
+// The folder of the program's per-user state that outlives the process: the regional profile's
+// ($XDG_CONFIG_HOME/velto when that is absolute, else ~/.config/velto). Not created here.
+std::filesystem::path UserStateFolder();
 // Opens for appending (creating when missing) and closes again; true when it could be opened.
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);
@@ -85,5 +103,10 @@ int ShellExecute(const std::string &file, const std::string &parameters, const s
 // Returns 42 when the handler was started, 31 when there is none, 2 for a text starting with
 // '-' (which the handler would read as an option); what the handler then does is not known.
 int OpenUrl(const std::string &url);
+
+// One line of standard input, without its line end; nullopt at the end of the input. On a
+// terminal the prompt goes to standard error first, and with echo false what is typed is not
+// shown (for a password).
+std::optional<std::string> ReadConsoleLine(const char *prompt, bool echo);
 
 } // namespace os
