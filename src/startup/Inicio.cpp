@@ -91,14 +91,17 @@ void PuntoDeEntrada()
 {
     EstadoSesion &g = Glob_PpalGeneral;
     g.gbPrimeraVez = true;
+    // The login window's load needs the verifier connection: it opens while the main window is
+    // built and shown. Only a first instance opens it.
+    const bool otraInstancia = os::PreviousInstanceRunning();
+    if (!otraInstancia)
+        AdelantarVerificador();
     g.gfrmPrincipal = &FrmInicio::Instancia();
 
-    if (os::PreviousInstanceRunning()) {
+    if (otraInstancia) {
         MostrarError(QStringLiteral("La aplicación está activa"), QStringLiteral("Aviso"));
         return;
     }
-    // The login window's load needs the verifier connection: it opens meanwhile.
-    AdelantarVerificador();
     g.gbModuloEjecutado = false;
 
     const QString temporal = QString::fromStdString(os::TempFolder());

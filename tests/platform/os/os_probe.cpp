@@ -51,6 +51,25 @@ int Record(int argc, char **argv, bool waitForGo)
     return std::rename("probe.tmp", "probe.out") == 0 ? 0 : 1;
 }
 
+// Writes its signal mask and its ignored signals (the SigBlk and SigIgn lines of
+// /proc/self/status, hexadecimal) into signals.out in its current folder.
+int RecordSignals()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line, blocked, ignored;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigBlk:", 0) == 0)
+            blocked = line.substr(7);
+        else if (line.rfind("SigIgn:", 0) == 0)
+            ignored = line.substr(7);
+    }
+    {
+        std::ofstream out("signals.tmp");
+        out << blocked << '\n' << ignored << '\n';
+    }
+    return std::rename("signals.tmp", "signals.out") == 0 ? 0 : 1;
+}
+
 int Instance(int argc, char **argv)
 {
     while (access(argv[2], F_OK) != 0)
@@ -90,6 +109,8 @@ int main(int argc, char **argv)
         return Record(argc, argv, true);
     if (mode == "instance" && argc > 2)
         return Instance(argc, argv);
+    if (mode == "record-signals")
+        return RecordSignals();
     if (mode == "sleeper")
         return Sleeper(argc > 2 ? std::atoi(argv[2]) : 60);
     if (mode == "get" && argc > 2) {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace os;
@@ -65,6 +66,7 @@ private slots:
     void refusedValuesLeaveTheStoredOne();
     void writingOneItemKeepsTheOthers();
     void profileIsReplacedAsAWhole();
+    void storingTheStoredValueLeavesTheProfileAlone();
     void profileFolderFollowsTheEnvironment();
 
 private:
@@ -295,6 +297,32 @@ void TestOsRegional::profileIsReplacedAsAWhole()
     blocker.close();
     QVERIFY(!Set(LOCALE_STHOUSAND, QStringLiteral(",")));
     QCOMPARE(Get(LOCALE_STHOUSAND), QString::fromStdString(LocaleValue(LOCALE_STHOUSAND)));
+}
+
+// The guard sets every item at each start and exit, mostly to what it holds: such a write leaves
+// the file in place. An item never stored is still stored, even with the system's own value.
+void TestOsRegional::storingTheStoredValueLeavesTheProfileAlone()
+{
+    const QString path = config_->filePath("velto/regional.ini");
+    auto inodo = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const QString system = Get(LOCALE_SDECIMAL);
+    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(".")));
+    const ino_t primero = inodo();
+    QVERIFY(primero != 0);
+    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(".")));
+    QCOMPARE(inodo(), primero);
+    QVERIFY(Set(LOCALE_SDECIMAL, system));
+    QVERIFY(inodo() != primero);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("sDecimal"));
+    const ino_t segundo = inodo();
+    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(",")));
+    QVERIFY(inodo() != segundo);
+    QCOMPARE(Get(LOCALE_STHOUSAND), QStringLiteral(","));
 }
 
 void TestOsRegional::profileFolderFollowsTheEnvironment()

@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +50,7 @@ private slots:
     void childRunsInWorkingFolderWithSplitArguments_data();
     void childRunsInWorkingFolderWithSplitArguments();
     void doesNotWaitForTheChild();
+    void childStartsWithDefaultSignals();
     void relativeProgramIsTakenFromCurrentFolder();
     void openUrl_data();
     void openUrl();
@@ -174,6 +177,41 @@ void TestOsShell::doesNotWaitForTheChild()
     QVERIFY(go.open(QIODevice::WriteOnly));
     go.close();
     QTRY_COMPARE(ProbeReport(dir.path()).value(4), QStringLiteral("[x]"));
+}
+
+// Whatever the launcher ignores, catches or blocks, the module starts as a fresh program does:
+// nothing ignored, nothing blocked.
+void TestOsShell::childStartsWithDefaultSignals()
+{
+    struct sigaction ignorar {}, capturar {}, antes[4] {};
+    ignorar.sa_handler = SIG_IGN;
+    capturar.sa_handler = [](int) {};
+    const int ignoradas[] = {SIGHUP, SIGPIPE, SIGRTMIN + 3};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(sigaction(ignoradas[i], &ignorar, &antes[i]), 0);
+    QCOMPARE(sigaction(SIGUSR1, &capturar, &antes[3]), 0);
+    sigset_t bloqueada, mascara;
+    sigemptyset(&bloqueada);
+    sigaddset(&bloqueada, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &bloqueada, &mascara);
+
+    QTemporaryDir dir;
+    const int code = Shell(kProbe, QStringLiteral("record-signals"), dir.path());
+
+    pthread_sigmask(SIG_SETMASK, &mascara, nullptr);
+    for (int i = 0; i < 3; ++i)
+        sigaction(ignoradas[i], &antes[i], nullptr);
+    sigaction(SIGUSR1, &antes[3], nullptr);
+    QCOMPARE(code, 42);
+    QTRY_VERIFY(QFile::exists(dir.filePath("signals.out")));
+    QFile f(dir.filePath("signals.out"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lineas = f.readAll().split('\n');
+    QCOMPARE(lineas.value(0).trimmed().toULongLong(nullptr, 16), 0ULL); // blocked
+    // The C library's own two signals (32 and 33) are left ignored by posix_spawn itself, as
+    // before; the module's C library takes them over as it starts.
+    constexpr unsigned long long kPropiasDeLaBiblioteca = (1ULL << 31) | (1ULL << 32);
+    QCOMPARE(lineas.value(1).trimmed().toULongLong(nullptr, 16) & ~kPropiasDeLaBiblioteca, 0ULL); // ignored
 }
 
 void TestOsShell::relativeProgramIsTakenFromCurrentFolder()

@@ -216,6 +216,10 @@ bool SetLocaleInfoA(int locale, int item, const char *value)
 
     // Keep the other items as they are stored; an item never stored stays unstored.
     const std::vector<ini::Entry> entries = StoredEntries();
+    // Already stored as asked: the profile is left as it is (the guard sets all seven items at
+    // every start and exit, mostly to the values they hold).
+    if (ini::Find(entries, kSection, info->key) == std::optional<std::string>(value))
+        return true;
     std::string text = "; The user's regional items for the velto programs.\n[regional]\n";
     for (const ItemInfo &other : kItems) {
         std::optional<std::string> stored =

@@ -1,13 +1,10 @@
 #include "platform/os/Os.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <mutex>
 #include <spawn.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -50,9 +47,10 @@ std::vector<std::string> SplitAtBlanks(const std::string &text)
 
 // The child is ours until it ends. One reaper thread, started with the first child, collects
 // each exit status at once through the child's pidfd, so no zombie is left and other children
-// (QProcess's) are left alone. The launch itself only hands the pid over: the reaper opens the
-// pidfd while the caller goes on (the child stays a zombie of ours until reaped, so its pid
-// cannot be taken by another process in between).
+// (QProcess's) are left alone. The launching thread opens the pidfd and adds it to the reaper's
+// epoll set itself (epoll_ctl may be called while another thread waits), so a launch wakes no
+// thread; the child stays a zombie of ours until reaped, so its pid cannot be taken by another
+// process before the pidfd is open.
 class Reaper {
 public:
     static Reaper &Instance()
@@ -64,31 +62,25 @@ public:
 
     void Watch(pid_t pid)
     {
-        if (running_) {
-            {
-                const std::lock_guard<std::mutex> lock(mutex_);
-                pending_.push_back(pid);
-            }
-            const std::uint64_t one = 1;
-            if (write(wake_, &one, sizeof one) == static_cast<ssize_t>(sizeof one))
-                return;
-            // Not woken (the counter cannot overflow in practice): the pid is taken back.
-            const std::lock_guard<std::mutex> lock(mutex_);
-            const auto at = std::find(pending_.begin(), pending_.end(), pid);
-            if (at == pending_.end())
-                return; // the reaper has it already
-            pending_.erase(at);
+        if (!running_) {
+            WaitInThread(pid);
+            return;
         }
-        WaitInThread(pid);
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        if (fd >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
+            return;
+        if (fd >= 0)
+            close(fd);
+        WaitInThread(pid); // no pidfd here (old kernel, no descriptor left): a thread for this child alone
     }
 
 private:
-    Reaper() : epoll_(epoll_create1(EPOLL_CLOEXEC)), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    Reaper() : epoll_(epoll_create1(EPOLL_CLOEXEC))
     {
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = wake_;
-        if (epoll_ < 0 || wake_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event) != 0)
+        if (epoll_ < 0)
             return;
         try {
             std::thread([this] { Run(); }).detach();
@@ -100,44 +92,19 @@ private:
     void Run()
     {
         epoll_event events[16];
-        std::vector<pid_t> arrived;
         for (;;) {
             const int n = epoll_wait(epoll_, events, 16, -1);
             for (int i = 0; i < n; ++i) {
                 const int fd = events[i].data.fd;
-                if (fd == wake_) {
-                    std::uint64_t count = 0;
-                    (void)!read(wake_, &count, sizeof count);
-                    {
-                        const std::lock_guard<std::mutex> lock(mutex_);
-                        arrived.swap(pending_);
-                    }
-                    for (const pid_t pid : arrived)
-                        Add(pid);
-                    arrived.clear();
-                    continue;
-                }
                 siginfo_t info{};
                 while (waitid(static_cast<idtype_t>(3 /* P_PIDFD */), static_cast<id_t>(fd), &info, WEXITED) < 0 &&
                        errno == EINTR) {
                 }
+                // Out of the set before the number can be handed out again.
                 epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
                 close(fd);
             }
         }
-    }
-
-    void Add(pid_t pid)
-    {
-        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.fd = fd;
-        if (fd >= 0 && epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) == 0)
-            return;
-        if (fd >= 0)
-            close(fd);
-        WaitInThread(pid); // no pidfd here (old kernel, no descriptor left): a thread for this child alone
     }
 
     static void WaitInThread(pid_t pid)
@@ -154,10 +121,7 @@ private:
     }
 
     const int epoll_;
-    const int wake_;
     bool running_ = false;
-    std::mutex mutex_;
-    std::vector<pid_t> pending_; // guarded by mutex_
 };
 
 void ReapWhenDone(pid_t pid)
@@ -189,8 +153,9 @@ int Spawn(const std::string &program, bool searchPath, const std::vector<std::st
 
     // Its own session, so that a hang-up of the launcher's terminal does not reach the module;
     // an empty signal mask and default dispositions for every signal, as a freshly started
-    // program expects. Naming them all also halves the child's work before the exec: the C
-    // library asks after each signal not named before it resets it.
+    // program expects. Naming them all is also the cheapest: the C library's child asks after
+    // every signal not named before it resets it, and naming only the ignored ones would take
+    // as many questions here first (measured 15-40 us slower per start).
     sigset_t none, defaults;
     sigemptyset(&none);
     sigfillset(&defaults);
