@@ -262,6 +262,7 @@ void TestWinOs::sameAsPosix()
     if (fixture == u"readonly")
         QVERIFY(SetReadOnly(e));
 
+    const QString entry = e;
     const QString copy = dir.filePath(QStringLiteral("copy"));
     auto text = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
     QString got;
@@ -298,7 +299,7 @@ void TestWinOs::sameAsPosix()
     const QFileInfo info(e);
     QCOMPARE(info.isFile() ? ReadFile(e) : QByteArray("-"), after);
     if (fixture == u"folder")
-        QVERIFY(QFileInfo(e).isDir()); // never removed or replaced
+        QVERIFY(QFileInfo(entry).isDir()); // never removed or replaced
     QCOMPARE(ReadFile(source), QByteArray("original"));
 }
 
@@ -622,13 +623,8 @@ void TestWinOs::runningModuleIsReplacedWithoutLosingIt()
     QProcess running;
     running.start(local, {QStringLiteral("hold"), QStringLiteral("60")});
     QVERIFY(running.waitForStarted());
-    // Windows keeps a running program's file from being overwritten or deleted.
-    {
-        QFile f(local);
-        const bool writable = f.open(QIODevice::WriteOnly | QIODevice::Append);
-        if (UnderWine() && writable)
-            qWarning("wine lets a running program's file be opened for writing; Windows does not");
-    }
+    // Windows keeps a running program's file from being overwritten (wine too).
+    QVERIFY(!QFile(local).open(QIODevice::WriteOnly | QIODevice::Append));
 
     const QString fresh = local + QStringLiteral(".nuevo");
     WriteFile(fresh, "la copia nueva");
@@ -637,13 +633,9 @@ void TestWinOs::runningModuleIsReplacedWithoutLosingIt()
     QVERIFY(!QFileInfo::exists(fresh));
     QCOMPARE(running.state(), QProcess::Running);
     const QStringList aside = QDir(folder).entryList({QStringLiteral("modulo.exe.old-*")}, QDir::Files);
-    if (aside.isEmpty()) {
-        // wine replaces the file of a running program in place, where Windows refuses it.
-        QVERIFY2(UnderWine(), "a running module's copy was replaced without being moved aside");
-    } else {
-        QCOMPARE(aside.size(), 1);
-        QCOMPARE(ReadFile(folder + u'/' + aside.first()), old);
-    }
+    // The running copy was moved aside, not deleted: the program goes on from it.
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(ReadFile(folder + u'/' + aside.first()), old);
 
     running.kill();
     QVERIFY(running.waitForFinished());

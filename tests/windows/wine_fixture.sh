@@ -7,7 +7,8 @@ log="$WINEPREFIX.log"
 case "${1:-}" in
 start)
     mkdir -p "$WINEPREFIX"
-    wineserver -p600 </dev/null >>"$log" 2>&1
+    # A server left running in this prefix (a previous run within its idle time) serves as well.
+    wineserver -p600 </dev/null >>"$log" 2>&1 || true
     wineboot -i </dev/null >>"$log" 2>&1
     ;;
 stop)
