@@ -266,7 +266,7 @@ void Clic(const QString &carpeta, int rondas)
     });
     const double shell = MedianaUs(rondas, [&] {
         const auto t0 = Reloj::now();
-        const int rc = os::ShellExecute(programa, parametros, trabajo, 1);
+        const int rc = os::ShellStart(programa, parametros, trabajo, 1);
         const auto t1 = Reloj::now();
         return rc > 32 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
     });
@@ -303,7 +303,7 @@ void Clic(const QString &carpeta, int rondas)
                 "(floor %.1f us, ratio %.2f); from an up-to-date local copy %.1f us (floor %.1f us, ratio %.2f); "
                 "target <= 1.5\n",
                 rondas, remoto.a, remoto.b, remoto.a / remoto.b, local.a, local.b, local.a / local.b);
-    std::printf("  of which: log-folder check %.1f us, os::ShellExecute alone %.1f us; posix_spawn from this "
+    std::printf("  of which: log-folder check %.1f us, os::ShellStart alone %.1f us; posix_spawn from this "
                 "process %.1f us\n",
                 logs, shell, propio);
 }

@@ -46,17 +46,14 @@ bool ReemplazarCopia(const fs::path &servidor, const fs::path &local, std::uint6
 {
     fs::path temporal = local;
     temporal += ".nuevo-" + std::to_string(QCoreApplication::applicationPid());
-    os::DeleteFile(temporal);
-    std::error_code ec;
+    os::RemoveFile(temporal);
     const bool copiada = Copiar(servidor, temporal) &&
                          os::FileLength(temporal) == longitudServidor;
-    if (copiada) {
-        fs::rename(temporal, local, ec);
-        if (!ec) {
-            return true;
-        }
+    // One replace; on Windows a running local copy is moved aside rather than overwritten.
+    if (copiada && os::MoveIntoPlace(temporal, local)) {
+        return true;
     }
-    os::DeleteFile(temporal);
+    os::RemoveFile(temporal);
     return false;
 }
 

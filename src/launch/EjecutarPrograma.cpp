@@ -86,7 +86,7 @@ void EjecutarPrograma(const QString &ruta, QString &parametros, const QString &c
         return;
     }
     ui::FijarPuntero(ui::Puntero::RelojArena);
-    const int resultado = os::ShellExecute(RutaNativa(ruta).string(), parametros.toStdString(),
+    const int resultado = os::ShellStart(RutaNativa(ruta).string(), parametros.toStdString(),
                                            RutaNativa(carpetaTrabajo).string(), kMostrarNormal);
     const QString error = TextoErrorShell(resultado);
     if (!error.isEmpty()) {

@@ -16,7 +16,8 @@ namespace os {
 std::string TempFolder();
 
 // Total free bytes of the volume that holds the folder, the superuser's reserve included
-// (statvfs f_bfree x f_frsize); 0 when the call fails.
+// (statvfs f_bfree x f_frsize; on Windows the total free bytes of GetDiskFreeSpaceEx); 0 when
+// the call fails.
 std::uint64_t TotalFreeBytes(const std::string &folder);
 // Test seam: replaces TotalFreeBytes until reset with an empty function.
 void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)> provider);
@@ -27,6 +28,7 @@ void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)>
 // crashed or killed instance never blocks the next start; later calls in the holding process
 // answer false. Programs started from here do not inherit the lock. When no lock can be had at
 // all (unwritable folder, a lock file of another account) the answer is false: the user works.
+// On Windows the lock is a named mutex of the user's session, held the same way.
 bool PreviousInstanceRunning();
 
 // The process's user name, from the OS account database (effective user; never $USER);
@@ -55,12 +57,17 @@ std::optional<FileStatus> Status(const std::filesystem::path &p);
 // the owner's write bit is clear. nullopt when the entry cannot be read.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
 bool ClearReadOnly(const std::filesystem::path &p); // adds the owner's write bit
-bool DeleteFile(const std::filesystem::path &p);    // a file, not a folder
+bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // Copies a plain file to the path given (created or overwritten), keeping the source's
 // modification time and permission bits (an executable stays executable); uses the kernel's own
 // copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
 // destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
+// Puts the complete file from in the place of to in one step (from's name is gone after it). A
+// to whose program runs cannot be replaced on Windows but can be renamed: it is moved aside (to
+// a name starting with to's and ".old-", removed at a later call once the program has ended) and
+// put back when from cannot follow. False when to is left as it was.
+bool MoveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to);
 // Opens for appending (creating when missing) and closes again; true when it could be opened.
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);
@@ -78,10 +85,13 @@ std::filesystem::path ExecutableFolder();
 // the call returns: 2 file not found, 3 path not found (a folder of the path, or the working
 // folder, missing), 5 access denied (not executable, a folder, or an unexpected failure),
 // 8 out of memory, 11 bad format (the kernel cannot run the file, or its interpreter is
-// missing), 26 sharing violation (the file is open for writing), 42 started. Never 0.
-int ShellExecute(const std::string &file, const std::string &parameters, const std::string &workingFolder,
+// missing), 26 sharing violation (the file is open for writing), above 32 started (42 here). Never 0.
+// On Windows the shell itself starts the file, the parameter text goes to the program as its
+// command line unchanged, and the shell's own result comes back (above 32 when started).
+int ShellStart(const std::string &file, const std::string &parameters, const std::string &workingFolder,
                  int showCommand);
-// Opens an address with the desktop's URL handler (xdg-open, started like ShellExecute).
+// Opens an address with the desktop's URL handler (xdg-open, started like ShellStart; on
+// Windows the shell's handler for the address, with the shell's result).
 // Returns 42 when the handler was started, 31 when there is none, 2 for a text starting with
 // '-' (which the handler would read as an option); what the handler then does is not known.
 int OpenUrl(const std::string &url);

@@ -1,6 +1,7 @@
 #include "platform/os/Os.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -143,7 +144,7 @@ bool ClearReadOnly(const std::filesystem::path &p)
     return info && chmod(p.c_str(), (info->st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool DeleteFile(const std::filesystem::path &p)
+bool RemoveFile(const std::filesystem::path &p)
 {
     return unlink(p.c_str()) == 0;
 }
@@ -182,6 +183,12 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
             unlink(to.c_str());
     }
     return ok;
+}
+
+bool MoveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    // A running program keeps its own file open: the name may take another file meanwhile.
+    return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool OpenForAppend(const std::filesystem::path &p)
