@@ -51,6 +51,13 @@ mkdir "$drive_c/VeltoLocal"
 regional() { wine_run "$VELTO_WIN_REGIONAL" "$(winpath "$1")" "${@:2}" || fail "regional_win $*: $?"; }
 regional "$work/antes.txt" "31=yyyy-MM-dd" "20=€" "14=," "15= " "23= " "22=,"
 
+esperar_archivo() {
+    for ((i = 0; i < 100; i++)); do
+        [ -f "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 captura() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 falla() {
     captura fallo
@@ -95,35 +102,43 @@ printf '31\tdd/MM/yyyy\n20\t$\n29\t/\n14\t.\n15\t,\n23\t,\n22\t.\n' >"$work/fijo
 diff -u "$work/fijos.txt" "$work/durante.txt" >&2 || falla "the regional items are not the launcher's while it runs"
 
 # Tiles: row r (from 1) lies at 538..938 across and 42 + 48 (r - 1), 40 high, in the client
-# area. Each is compared with both pictures rendered at build time: the nearer one is what shows.
+# area. With the pointer over it, a permitted tile shows its highlighted picture, a tile that is
+# assigned but not permitted its greyed one, and a module the user has not been given stays as
+# the background draws it. Each is compared with the pictures rendered at build time.
 codigos=(BIE PRE ING CRE CTA PER EST INV CTR CAS TES)
 declare -A esperado=([PRE]=color [ING]=color [CTA]=color [PER]=color [CAS]=color [TES]=color [CRE]=gris)
 distancia() {
-    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/^[0-9.e+-]* (\([0-9.e+-]*\)).*/\1/p'
+    { compare -metric RMSE "$1" "$2" null: 2>&1 || true; } | sed -n 's/^[0-9.e+-]* (\([0-9.e+-]*\)).*/\1/p'
 }
+menor() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 centro() {
     local fila=$1
     echo "$((px + 538 + 200)) $((py + 42 + 48 * (fila - 1) + 20))"
 }
+recorte() { convert "$1" -crop "400x40+$((px + 538))+$((py + 42 + 48 * ($2 - 1)))" +repage "$3"; }
 fila=0
 for codigo in "${codigos[@]}"; do
     fila=$((fila + 1))
-    top=$((py + 42 + 48 * (fila - 1)))
-    convert "$shots/principal.png" -crop "400x40+$((px + 538))+$top" +repage "$work/tile_$codigo.png"
-    color=$(distancia "$work/tile_$codigo.png" "$VELTO_WIN_PRERENDERED/modulos/${codigo}@1x.png")
-    gris=$(distancia "$work/tile_$codigo.png" "$VELTO_WIN_PRERENDERED/modulos/${codigo}_gris@1x.png")
-    visto=gris
-    if awk -v c="$color" -v g="$gris" 'BEGIN { exit !(c < g) }'; then visto=color; fi
-    mejor=$(awk -v c="$color" -v g="$gris" 'BEGIN { print (c < g ? c : g) }')
-    echo "tile $codigo: color $color, gris $gris"
-    if [ -n "${esperado[$codigo]:-}" ]; then
-        [ "$visto" = "${esperado[$codigo]}" ] || falla "tile $codigo shows $visto, expected ${esperado[$codigo]}"
-        awk -v m="$mejor" 'BEGIN { exit !(m < 0.08) }' || falla "tile $codigo matches neither picture ($mejor)"
-    else
-        # Not assigned to the user: no picture of the module there.
-        awk -v m="$mejor" 'BEGIN { exit !(m > 0.08) }' || falla "tile $codigo shows a picture ($mejor) though not assigned"
-    fi
+    recorte "$shots/principal.png" "$fila" "$work/quieto_$codigo.png"
+    read -r x y <<<"$(centro "$fila")"
+    xdotool mousemove "$x" "$y"
+    sleep 0.4
+    captura "sobre_$codigo"
+    recorte "$shots/sobre_$codigo.png" "$fila" "$work/sobre_$codigo.png"
+    color=$(distancia "$work/sobre_$codigo.png" "$VELTO_WIN_PRERENDERED/modulos/${codigo}@1x.png")
+    gris=$(distancia "$work/sobre_$codigo.png" "$VELTO_WIN_PRERENDERED/modulos/${codigo}_gris@1x.png")
+    igual=$(distancia "$work/sobre_$codigo.png" "$work/quieto_$codigo.png")
+    echo "tile $codigo: highlighted $color, greyed $gris, unchanged by the pointer $igual"
+    case "${esperado[$codigo]:-fondo}" in
+    color) menor "$color" 0.02 || falla "tile $codigo: no highlighted picture under the pointer ($color)" ;;
+    gris) menor "$gris" 0.02 || falla "tile $codigo: not greyed ($gris)" ;;
+    fondo)
+        menor 0.05 "$color" && menor 0.05 "$gris" && menor "$igual" 0.005 \
+            || falla "tile $codigo is not given to the user but shows a picture ($color, $gris, $igual)"
+        ;;
+    esac
 done
+xdotool mousemove "$((px + 100))" "$((py + 100))"
 
 # The greyed tile takes the click and starts nothing.
 read -r x y <<<"$(centro 4)"
@@ -154,8 +169,7 @@ captura aviso
 xdotool windowfocus --sync "$aviso" 2>/dev/null || xdotool windowfocus "$aviso"
 xdotool key Return
 
-for ((i = 0; i < 100 && ! -f "$copia.salida"; i++)); do sleep 0.2; done
-[ -f "$copia.salida" ] || falla "the local copy was not started"
+esperar_archivo "$copia.salida" || falla "the local copy was not started"
 campo() { sed -n "s/^$1\t//p" "$2" | tr -d '\r'; }
 [ "$(campo exe "$copia.salida")" = 'C:\VeltoLocal\Presupuesto.exe' ] \
     || falla "started $(campo exe "$copia.salida"), not the local copy"
@@ -178,8 +192,7 @@ esperada="DEMO DEMO $home_win V.7.0.1"
 rm -f "$copia.salida"
 sleep 1
 xdotool mousemove "$x" "$y" click 1
-for ((i = 0; i < 100 && ! -f "$copia.salida"; i++)); do sleep 0.2; done
-[ -f "$copia.salida" ] || falla "the second click did not start the local copy"
+esperar_archivo "$copia.salida" || falla "the second click did not start the local copy"
 sleep 1
 for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     [ "$id" = "$principal" ] && continue
@@ -188,9 +201,8 @@ for id in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
 done
 [ ! -e "$servidor/presupuesto/presupuesto.exe.salida" ] || falla "the server executable was started"
 
-# The confirmed exit: Alt+F4 asks the exit question, Return answers its default "Sí".
-xdotool windowfocus --sync "$principal" 2>/dev/null || xdotool windowfocus "$principal"
-xdotool key alt+F4
+# The confirmed exit: the close box asks the exit question, Return answers its default "Sí".
+pedir_cierre "$principal" || falla "could not ask the main window to close"
 pregunta=$(wait_window '^Salir de VELTO$' 30) || falla "no exit question"
 captura salida
 xdotool windowfocus --sync "$pregunta" 2>/dev/null || xdotool windowfocus "$pregunta"

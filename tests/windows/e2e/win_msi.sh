@@ -2,7 +2,7 @@
 # The MSI under wine, as an administrator deploys it.
 #   install: a fresh prefix; msiexec /i /qn installs the program, the Qt DLLs and plugins, the
 #            runtime DLLs, the Start-menu shortcut with its icon and the commented settings
-#            template; the installed program starts and shows its login window.
+#            template; the installed program starts and shows its main window.
 #   remove:  msiexec /x /qn removes the program and the shortcut and keeps the settings file as
 #            the administrator left it; a new installation does not overwrite it either.
 source "$(dirname "$0")/win_common.sh"
@@ -21,6 +21,9 @@ install)
              libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
         [ -f "$instalado/$f" ] || fail "not installed: $f"
     done
+    # A per-machine package: on Windows its shortcut lands in the common Start menu.
+    msiinfo export "$msi" Property | grep -q $'^ALLUSERS\t1' || fail "the package is not per-machine"
+    [ -f "$acceso" ] || acceso=$acceso_wine
     [ -f "$acceso" ] || fail "no Start-menu shortcut at $acceso"
     strings -el "$acceso" | grep -qi 'Velto\\velto.exe' || strings "$acceso" | grep -qi 'Velto\\velto.exe' \
         || fail "the shortcut does not start velto.exe"
@@ -32,7 +35,7 @@ install)
     [ -f "$ajustes" ] || fail "no settings template at $ajustes"
     grep -q $'\r$' "$ajustes" || fail "the settings template has no Windows line ends"
     for key in password_prefix verifier_user verifier_password oledb_data_source url_velto url_zurpa url_nolfe_web; do
-        grep -q "^;$key = " "$ajustes" || fail "the template does not show $key"
+        grep -q "^;$key =" "$ajustes" || fail "the template does not show $key"
     done
     if tr -d '\r' <"$ajustes" | grep -v '^\s*;' | grep -v '^\s*$' | grep -qv '^\['; then
         fail "the template sets a value: $(tr -d '\r' <"$ajustes" | grep -v '^\s*[;[]' | grep -v '^\s*$')"
@@ -42,10 +45,12 @@ install)
     unset VELTO_CONFIG
     (cd "$instalado" && exec "$wine" "C:\\Program Files\\Velto\\velto.exe" </dev/null >>"$VELTO_WIN_DIR/wine.log" 2>&1) &
     programa=$!
-    if ! wait_window '^ Inicio de sesión a VELTO$' 90 >/dev/null; then
+    # Its main window comes up (the template names no verifier password, so the login that
+    # would follow is not this test's business).
+    if ! wait_window '^SOFTWARE VELTO$' 90 >/dev/null; then
         import -window root "$VELTO_WIN_DIR/install.png" 2>/dev/null || true
         kill "$programa" 2>/dev/null || true
-        fail "the installed program showed no login window (screenshot $VELTO_WIN_DIR/install.png)"
+        fail "the installed program showed no main window (screenshot $VELTO_WIN_DIR/install.png)"
     fi
     import -window root "$VELTO_WIN_DIR/install.png" 2>/dev/null || true
     kill "$programa" 2>/dev/null || true
@@ -61,7 +66,7 @@ remove)
     wine_run msiexec /x "$(winpath "$msi")" /qn || fail "msiexec /x exited with $?"
     [ ! -e "$instalado/velto.exe" ] || fail "velto.exe is still there"
     [ ! -e "$instalado/Qt6Core.dll" ] || fail "Qt6Core.dll is still there"
-    [ ! -e "$acceso" ] || fail "the shortcut is still there"
+    [ ! -e "$acceso" ] && [ ! -e "$acceso_wine" ] || fail "the shortcut is still there"
     [ "$(sha1sum <"$ajustes")" = "$editado" ] || fail "the administrator's settings were removed or changed"
 
     wine_run msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i again exited with $?"
