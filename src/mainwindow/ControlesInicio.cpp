@@ -1,41 +1,11 @@
 #include "mainwindow/ControlesInicio.h"
 
-#include <QHash>
-#include <QImage>
+#include "platform/ui/Dibujo.h"
+
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 #include <cmath>
-
-QPixmap DibujoSvg(const QString &recurso, qreal ratio) {
-    if (recurso.isEmpty())
-        return {};
-    // The same pictures are asked for again on every hover: render each once per ratio.
-    static QHash<QString, QPixmap> cache;
-    const QString clave = recurso + QLatin1Char('@') + QString::number(ratio);
-    const auto hallado = cache.constFind(clave);
-    if (hallado != cache.constEnd())
-        return *hallado;
-
-    QSvgRenderer svg(recurso);
-    QPixmap dibujo;
-    if (svg.isValid() && !svg.defaultSize().isEmpty()) {
-        const QSize natural = svg.defaultSize();
-        QImage imagen(static_cast<int>(std::ceil(natural.width() * ratio)),
-                      static_cast<int>(std::ceil(natural.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
-        imagen.fill(Qt::transparent);
-        {
-            QPainter pintor(&imagen);
-            pintor.setRenderHint(QPainter::Antialiasing);
-            svg.render(&pintor);
-        }
-        imagen.setDevicePixelRatio(ratio);
-        dibujo = QPixmap::fromImage(imagen);
-    }
-    cache.insert(clave, dibujo);
-    return dibujo;
-}
 
 void PintarFondoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &area) {
     if (dibujo.isNull())
@@ -69,7 +39,7 @@ FondoInicio::FondoInicio(const QString &nombre, const QString &recurso, QWidget 
 void FondoInicio::paintEvent(QPaintEvent *) {
     const qreal ratio = devicePixelRatioF();
     if (dibujo_.isNull() || !qFuzzyCompare(dibujo_.devicePixelRatio(), ratio))
-        dibujo_ = DibujoSvg(recurso_, ratio);
+        dibujo_ = ui::Dibujo(recurso_, ratio);
     QPainter pintor(this);
     if (dibujo_.isNull()) {
         pintor.fillRect(rect(), palette().window());
@@ -118,7 +88,7 @@ void ImagenSuperpuesta::paintEvent(QPaintEvent *) {
         return;
     const qreal ratio = devicePixelRatioF();
     if (dibujo_.isNull() || !qFuzzyCompare(dibujo_.devicePixelRatio(), ratio))
-        dibujo_ = DibujoSvg(recurso_, ratio);
+        dibujo_ = ui::Dibujo(recurso_, ratio);
     QPainter pintor(this);
     pintor.drawPixmap(0, 0, dibujo_);
 }

@@ -11,9 +11,6 @@ class QPainter;
 
 #include <functional>
 
-// An SVG resource rendered at its natural size for the device pixel ratio given, so that it
-// stays crisp on HiDPI screens. Null for "" or a resource that cannot be read.
-QPixmap DibujoSvg(const QString &recurso, qreal ratio);
 // Draws the picture at the painter's origin and, where the area reaches past it, draws its last
 // column and row out to the area's edges, so that a box a little larger than the artwork shows
 // no seam.

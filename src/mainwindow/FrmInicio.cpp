@@ -10,6 +10,7 @@
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ui/Dibujo.h"
 #include "platform/ui/Ui.h"
 #include "startup/Func_VeltoAPI.h"
 #include "startup/Glob_PpalGeneral.h"
@@ -159,7 +160,7 @@ FrmInicio::FrmInicio()
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmInicio"));
     setWindowTitle(QStringLiteral("SOFTWARE VELTO"));
-    setWindowIcon(QIcon(QStringLiteral(":/velto/icono.svg")));
+    setWindowIcon(ui::IconoPrograma());
     setFixedSize(ui::Px(kAnchoCliente), ui::Px(kAltoCliente));
     CrearControles();
     CrearBarraEstado();
@@ -387,7 +388,7 @@ void FrmInicio::paintEvent(QPaintEvent *) {
     QPainter pintor(this);
     const QRect arriba(0, 0, width(), barra_->geometry().top());
     pintor.setClipRect(arriba);
-    PintarFondoExtendido(pintor, DibujoSvg(QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF()), arriba);
+    PintarFondoExtendido(pintor, ui::Dibujo(QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF()), arriba);
 }
 
 void FrmInicio::EscribirPanel(int panel, const QString &texto) {

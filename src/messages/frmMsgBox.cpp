@@ -1,5 +1,7 @@
 #include "messages/frmMsgBox.h"
 
+#include "platform/ui/Dibujo.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 #include <cmath>
@@ -79,24 +80,6 @@ QString TextoParaMostrar(QString texto)
     return texto;
 }
 
-QPixmap DibujarIcono(const QString &recurso, qreal dpr)
-{
-    if (!QFile::exists(recurso))
-        return {};
-    QSvgRenderer dibujo(recurso);
-    if (!dibujo.isValid())
-        return {};
-    const int lado = static_cast<int>(std::ceil(kLadoIcono * dpr));
-    QImage imagen(lado, lado, QImage::Format_ARGB32_Premultiplied);
-    imagen.fill(Qt::transparent);
-    {
-        QPainter p(&imagen);
-        dibujo.render(&p, QRectF(0, 0, lado, lado));
-    }
-    QPixmap pixmap = QPixmap::fromImage(imagen);
-    pixmap.setDevicePixelRatio(dpr);
-    return pixmap;
-}
 
 } // namespace
 
@@ -272,7 +255,7 @@ void frmMsgBox::PonerIcono()
     if (imagen < 1 || imagen > 4)
         return;
     const QString recurso = QString::fromLatin1(kImageList1[imagen - 1]);
-    const QPixmap dibujo = DibujarIcono(recurso, devicePixelRatioF());
+    const QPixmap dibujo = ui::Dibujo(recurso, devicePixelRatioF());
     if (dibujo.isNull())
         return; // a missing picture leaves the box empty
     pic_->setPixmap(dibujo);

@@ -1,5 +1,7 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/ui/Dibujo.h"
+
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDesktopServices>
@@ -32,7 +34,7 @@ bool hayOverride = false;
 QCursor CursorMano()
 {
     constexpr int kLado = 32;
-    const QPixmap dibujo = QPixmap(QStringLiteral(":/velto/mano.svg"))
+    const QPixmap dibujo = Dibujo(QStringLiteral(":/velto/mano.svg"), 1.0)
                                .scaled(kLado, kLado, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (dibujo.isNull())
         return QCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 // The UI helpers: the application-wide pointer and the system message box.
 
+#include "platform/ui/Dibujo.h"
 #include "platform/ui/Ui.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ private slots:
         ui::FijarPuntero(ui::Puntero::Mano);
         const QCursor *actual = QGuiApplication::overrideCursor();
         QVERIFY(actual != nullptr);
-        if (QFile::exists(QStringLiteral(":/velto/mano.svg"))) {
+        if (!ui::Dibujo(QStringLiteral(":/velto/mano.svg"), 1.0).isNull()) {
             QCOMPARE(actual->shape(), Qt::BitmapCursor);
             QCOMPARE(actual->hotSpot(), QPoint(20, 11));
             QCOMPARE(actual->pixmap().size(), QSize(32, 32));

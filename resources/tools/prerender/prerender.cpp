@@ -1,0 +1,105 @@
+// Renders one SVG picture of the artwork ahead of time, for the program to embed:
+//   <out>@1x.png, <out>@2x.png      the picture at its natural size at 1× and 2×
+//   <out>@1x.raw  (--raw)           the same 1× picture uncompressed (DibujoCrudo.h)
+//   <out>_<n>.png (--icon n,...)    square icon sizes
+// The pixels come from the same function the program renders SVG with at run time.
+//
+// usage: velto_prerender [--raw] [--icon n,n,...] <picture.svg> <out>   exit status 1 on failure
+
+#include "platform/ui/DibujoCrudo.h"
+#include "platform/ui/RenderSvg.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool Fallo(const QString &texto)
+{
+    std::fprintf(stderr, "velto_prerender: %s\n", qPrintable(texto));
+    return false;
+}
+
+bool GuardarPng(const QImage &imagen, const QString &archivo)
+{
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly) || !imagen.save(&salida, "PNG") || !salida.commit())
+        return Fallo(QStringLiteral("cannot write ") + archivo);
+    return true;
+}
+
+bool GuardarCrudo(const QImage &imagen, const QString &archivo)
+{
+    // Opaque pictures are stored without alpha: the same pixels, and the display's own format.
+    bool opaca = true;
+    for (int y = 0; y < imagen.height() && opaca; ++y) {
+        const auto *fila = reinterpret_cast<const QRgb *>(imagen.constScanLine(y));
+        for (int x = 0; x < imagen.width(); ++x) {
+            if (qAlpha(fila[x]) != 255) {
+                opaca = false;
+                break;
+            }
+        }
+    }
+    const QImage guardada = opaca ? imagen.convertToFormat(QImage::Format_RGB32) : imagen;
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(ui::CodificarCrudo(guardada)) < 0 || !salida.commit())
+        return Fallo(QStringLiteral("cannot write ") + archivo);
+    return true;
+}
+
+bool Prerenderizar(const QStringList &args)
+{
+    bool crudo = false;
+    QList<int> iconos;
+    QStringList posicionales;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--raw")) {
+            crudo = true;
+        } else if (args[i] == QLatin1String("--icon") && i + 1 < args.size()) {
+            for (const QString &n : args[++i].split(QLatin1Char(','))) {
+                bool ok = false;
+                const int lado = n.toInt(&ok);
+                if (!ok || lado <= 0)
+                    return Fallo(QStringLiteral("bad icon size ") + n);
+                iconos.append(lado);
+            }
+        } else {
+            posicionales.append(args[i]);
+        }
+    }
+    if (posicionales.size() != 2)
+        return Fallo(QStringLiteral("usage: velto_prerender [--raw] [--icon n,n,...] <picture.svg> <out>"));
+    const QString &svg = posicionales[0];
+    const QString &salida = posicionales[1];
+
+    const QImage uno = ui::RenderizarSvg(svg, 1.0);
+    if (uno.isNull())
+        return Fallo(QStringLiteral("cannot render ") + svg);
+    if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) ||
+        !GuardarPng(ui::RenderizarSvg(svg, 2.0), salida + QStringLiteral("@2x.png")))
+        return false;
+    if (crudo && !GuardarCrudo(uno, salida + QStringLiteral("@1x.raw")))
+        return false;
+    for (int lado : iconos) {
+        if (!GuardarPng(ui::RenderizarSvg(svg, qreal(lado) / uno.width()), salida + QStringLiteral("_%1.png").arg(lado)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No display is needed at build time.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    return Prerenderizar(app.arguments().mid(1)) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
