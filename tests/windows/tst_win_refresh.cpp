@@ -2,6 +2,7 @@
 // overwrite or delete a running program's file. The refresh still brings the copy up to date
 // (the running one moved aside) and never announces a refresh that did not happen.
 #include "launch/ActualizarEjecutable.h"
+#include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
 
 #include <QCoreApplication>
@@ -111,12 +112,10 @@ void TestWinRefresh::failedCopyKeepsTheRunningCopyWithoutAMessage()
 {
     StartLocalCopy();
     const QByteArray old = ReadFile(local_);
-    // A copy that breaks off half-way (a full disk, a network drop).
-    FijarCopiaEnTests([](const std::filesystem::path &, const std::filesystem::path &to) {
-        QFile f(QString::fromStdWString(to.wstring()));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("la version");
-        return false;
+    // A copy that breaks off half-way (a full disk, a network drop): the real copy, cut one
+    // byte short of what it expects.
+    FijarCopiaEnTests([](const std::filesystem::path &from, const std::filesystem::path &to) {
+        return os::ReplaceWithCopy(from, to, os::FileLength(from).value_or(0) + 1);
     });
 
     // The server executable is started instead, and nothing claims a refresh.
