@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace bench {
 
@@ -13,6 +14,30 @@ double Mediana(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+QString Carga()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("?");
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return QString::fromLatin1(campos.mid(0, 3).join(' '));
+}
+
+void ImprimirRazon(const char *que, double medida, double piso, const char *unidad, double objetivo,
+                   const QString &cargaInicial)
+{
+    std::printf("%s: %.1f %s against the floor's %.1f %s (medians), load %s at the start, %s at the end: "
+                "ratio %.3f x (target <= %.2f x)\n",
+                que, medida, unidad, piso, unidad, qPrintable(cargaInicial), qPrintable(Carga()), medida / piso,
+                objetivo);
+    std::fflush(stdout);
+}
+
+void EntornoFijo(QProcessEnvironment &env)
+{
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
 }
 
 bool Correr(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
@@ -114,9 +139,14 @@ PantallaXvfb::~PantallaXvfb()
 
 QString PantallaXvfb::Arrancar()
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    EntornoFijo(env);
+    xvfb_.setProcessEnvironment(env);
+    // -noreset: the display keeps its state from one client to the next, as a desktop's does.
     xvfb_.start(QStringLiteral("Xvfb"),
                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                 QStringLiteral("-noreset")});
     QElapsedTimer reloj;
     reloj.start();
     while (!xvfb_.canReadLine() && reloj.elapsed() < 10000)

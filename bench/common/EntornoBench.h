@@ -14,6 +14,18 @@ namespace bench {
 
 double Mediana(std::vector<double> v);
 
+// The load average of the machine (/proc/loadavg: 1, 5 and 15 minutes), as text.
+QString Carga();
+// The last line of every benchmark: the medians, the ratio and the load it ran under (taken at
+// the start and now), so that a ratio is never read without its conditions.
+void ImprimirRazon(const char *que, double medida, double piso, const char *unidad, double objetivo,
+                   const QString &cargaInicial);
+
+// What every program a benchmark starts shares, whatever the machine has installed: no session
+// bus (a bus started on demand would keep the X display from resetting on one machine and not
+// on another).
+void EntornoFijo(QProcessEnvironment &env);
+
 // Runs programa to its end with env, entrada on its standard input; its standard output goes
 // into salida when given and is dropped otherwise, its standard error passes through. True when
 // it ran and exited with 0; it is killed after two minutes.
@@ -54,7 +66,8 @@ private:
     bool arrancado_ = false;
 };
 
-// A private Xvfb display (1280x1024x24, no TCP listener), ended when the object goes.
+// A private Xvfb display (1280x1024x24, no TCP listener, never reset between clients, no
+// session bus), ended when the object goes.
 class PantallaXvfb {
 public:
     PantallaXvfb() = default;

@@ -10,6 +10,7 @@
 // for three copies of the file. N rounds of each copy (9), of each click series at least 201.
 // Prints medians and ratios.
 
+#include "EntornoBench.h"
 #include "launch/ActualizarEjecutable.h"
 #include "launch/CarpetasLog.h"
 #include "launch/Lanzamiento.h"
@@ -183,10 +184,13 @@ double ClicUs(const QString &codigo)
 // The minimal program, started once and driven one start per line.
 class Piso {
 public:
-    Piso(const QString &programa, const QString &carpeta, const QStringList &argumentos)
+    Piso(const QStringList &logs, const QString &programa, const QString &carpeta, const QStringList &argumentos)
     {
+        QStringList opciones;
+        for (const QString &log : logs)
+            opciones << QStringLiteral("--log") << log;
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso_.start(QStringLiteral(LANZADOR_MINIMO_EXE), QStringList{programa, carpeta} + argumentos);
+        proceso_.start(QStringLiteral(LANZADOR_MINIMO_EXE), opciones + QStringList{programa, carpeta} + argumentos);
         proceso_.waitForStarted(10000);
     }
     ~Piso()
@@ -216,7 +220,7 @@ private:
     QProcess proceso_;
 };
 
-void Clic(const QString &carpeta, int rondas)
+void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
 {
     const QString servidor = carpeta + "/servidor/";
     const QString vacio = QStringLiteral(MODULO_VACIO_EXE);
@@ -242,7 +246,11 @@ void Clic(const QString &carpeta, int rondas)
     const std::string programa = exe.toStdString();
     const std::string parametros = g.gsParametros.toStdString();
     const QStringList palabras = g.gsParametros.split(u' ', Qt::SkipEmptyParts);
-    Piso piso(exe, QString::fromStdString(trabajo), palabras);
+    // The floor opens the same six test files the log-folder check opens.
+    QStringList logs;
+    for (QStringView nombre : kCarpetasLog)
+        logs << servidor + "LogsFiles/" + nombre.toString() + "/Test.log";
+    Piso piso(logs, exe, QString::fromStdString(trabajo), palabras);
     auto ronda = [&piso] { return piso.Ronda(); };
     auto clic = [] { return ClicUs("BIE"); };
 
@@ -258,7 +266,7 @@ void Clic(const QString &carpeta, int rondas)
 
     // Where the time goes: the log-folder check, the shell start alone, and posix_spawn (as the
     // floor does it) from this same process.
-    const double logs = MedianaUs(rondas, [] {
+    const double tiempoLogs = MedianaUs(rondas, [] {
         const auto t0 = Reloj::now();
         const bool ok = VerificarAccesoLogs();
         const auto t1 = Reloj::now();
@@ -283,10 +291,14 @@ void Clic(const QString &carpeta, int rondas)
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
         posix_spawn_file_actions_addchdir_np(&acciones, trabajo.c_str());
+        posix_spawnattr_t atributos;
+        posix_spawnattr_init(&atributos);
+        posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID);
         pid_t pid = 0;
         const auto t0 = Reloj::now();
-        const int rc = posix_spawn(&pid, programa.c_str(), &acciones, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid, programa.c_str(), &acciones, &atributos, argv.data(), environ);
         const auto t1 = Reloj::now();
+        posix_spawnattr_destroy(&atributos);
         posix_spawn_file_actions_destroy(&acciones);
         if (rc != 0) {
             return -1.0;
@@ -295,17 +307,18 @@ void Clic(const QString &carpeta, int rondas)
         return std::chrono::duration<double, std::micro>(t1 - t0).count();
     });
 
-    if (remoto.a < 0 || local.a < 0 || logs < 0 || shell < 0 || propio < 0) {
+    if (remoto.a < 0 || local.a < 0 || tiempoLogs < 0 || shell < 0 || propio < 0) {
         std::printf("click: a launch failed\n");
         return;
     }
-    std::printf("click to process started (median of %d, alternating with the floor): from the server %.1f us "
-                "(floor %.1f us, ratio %.2f); from an up-to-date local copy %.1f us (floor %.1f us, ratio %.2f); "
-                "target <= 1.5\n",
-                rondas, remoto.a, remoto.b, remoto.a / remoto.b, local.a, local.b, local.a / local.b);
+    std::printf("click to process started (median of %d, alternating with the floor: six log files opened, "
+                "posix_spawn in a new session)\n",
+                rondas);
     std::printf("  of which: log-folder check %.1f us, os::ShellStart alone %.1f us; posix_spawn from this "
                 "process %.1f us\n",
-                logs, shell, propio);
+                tiempoLogs, shell, propio);
+    bench::ImprimirRazon("click, from the server", remoto.a, remoto.b, "us", 1.15, cargaInicial);
+    bench::ImprimirRazon("click, from an up-to-date local copy", local.a, local.b, "us", 1.15, cargaInicial);
 }
 
 } // namespace
@@ -314,6 +327,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    const QString cargaInicial = bench::Carga();
     int rondas = 9;
     qint64 mib = 256;
     QString carpeta;
@@ -348,6 +362,6 @@ int main(int argc, char **argv)
     // A workstation's settings file was written long before any click; one written in the last
     // seconds is read again at every call, as its change time cannot yet be told from a new edit.
     std::this_thread::sleep_until(escritos + std::chrono::seconds(3));
-    Clic(temporal.path(), std::max(rondas, 201)); // sub-millisecond times: many rounds for a steady median
+    Clic(temporal.path(), std::max(rondas, 201), cargaInicial); // sub-millisecond times: many rounds for a steady median
     return 0;
 }

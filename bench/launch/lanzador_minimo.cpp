@@ -1,45 +1,67 @@
-// The floor of a module start: a minimal C++ program that starts a program with posix_spawn,
-// with the same arguments and in the same working folder as the launcher does, once for each
-// line read from its input, and answers each with the time of the call in microseconds (the
-// child exists when it returns). Between rounds it waits on its input, idle as the launcher
-// waits for a click, so that both start from a quiet process.
+// The floor of a module start: a minimal C++ program that does what a tile click must do, the
+// plainest way. For each line read from its input it opens each log-folder test file for
+// appending (creating it when missing) and closes it, then starts the program with
+// posix_spawn in a new session (the module must not die with the launcher's terminal), with
+// the same arguments and in the same working folder as the launcher does, and answers with the
+// time of the whole in microseconds (the child exists when it returns). Between rounds it waits
+// on its input, idle as the launcher waits for a click, so that both start from a quiet process.
 //
-// Usage: lanzador_minimo PROGRAM FOLDER [ARGUMENT...]
+// Usage: lanzador_minimo [--log FILE]... PROGRAM FOLDER [ARGUMENT...]
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PROGRAM FOLDER [ARGUMENT...]\n", argv[0]);
+    std::vector<const char *> logs;
+    int i = 1;
+    while (i + 1 < argc && std::strcmp(argv[i], "--log") == 0) {
+        logs.push_back(argv[i + 1]);
+        i += 2;
+    }
+    if (argc - i < 2) {
+        std::fprintf(stderr, "usage: %s [--log FILE]... PROGRAM FOLDER [ARGUMENT...]\n", argv[0]);
         return 2;
     }
-    // argv[1] is the program and its argument 0; the folder is taken out of the list.
-    char *programa = argv[1];
-    char *carpeta = argv[2];
-    argv[2] = programa;
-    char **argumentos = argv + 2;
+    // argv[i] is the program and its argument 0; the folder is taken out of the list.
+    char *programa = argv[i];
+    char *carpeta = argv[i + 1];
+    argv[i + 1] = programa;
+    char **argumentos = argv + i + 1;
 
     posix_spawn_file_actions_t acciones;
+    posix_spawnattr_t atributos;
     if (posix_spawn_file_actions_init(&acciones) != 0 ||
-        posix_spawn_file_actions_addchdir_np(&acciones, carpeta) != 0)
+        posix_spawn_file_actions_addchdir_np(&acciones, carpeta) != 0 || posix_spawnattr_init(&atributos) != 0 ||
+        posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID) != 0)
         return 1;
     for (int c; (c = std::getchar()) != EOF;) {
         if (c != '\n')
             continue;
         pid_t pid = 0;
         const auto t0 = std::chrono::steady_clock::now();
-        const int rc = posix_spawn(&pid, programa, &acciones, nullptr, argumentos, environ);
+        bool ok = true;
+        for (const char *log : logs) {
+            const int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+            ok = ok && fd >= 0;
+            if (fd >= 0)
+                close(fd);
+        }
+        const int rc = ok ? posix_spawn(&pid, programa, &acciones, &atributos, argumentos, environ) : -1;
         const auto t1 = std::chrono::steady_clock::now();
         std::printf("%.1f\n", rc == 0 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0);
         std::fflush(stdout);
         if (rc == 0)
             waitpid(pid, nullptr, 0);
     }
+    posix_spawnattr_destroy(&atributos);
     posix_spawn_file_actions_destroy(&acciones);
     return 0;
 }

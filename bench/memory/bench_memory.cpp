@@ -1,5 +1,5 @@
 // Peak memory of the launcher with its main window up (logged in as DEMO, tiles ready) against
-// the minimal Qt Widgets program of the start-up benchmark with its dialog on screen, measured
+// the start-up benchmark's floor program with its window and dialog on screen, measured
 // side by side in the same run, both on one private Xvfb display.
 //
 // Usage: bench_memory [--rounds N]
@@ -203,8 +203,10 @@ int main(int argc, char **argv) {
     if (!dir.isValid())
         return 1;
     const QString raiz = dir.path();
+    const QString cargaInicial = bench::Carga();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bench::CarpetasPrivadas(raiz, env);
+    bench::EntornoFijo(env);
     QDir().mkpath(raiz + QStringLiteral("/logs"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
@@ -247,8 +249,7 @@ int main(int argc, char **argv) {
     const double ml = bench::Mediana(lanzador) / 1024.0, mm = bench::Mediana(minimo) / 1024.0;
     std::printf("peak resident memory (VmHWM), median of %d rounds, Xvfb:\n", vueltas);
     std::printf("  launcher, main window ready (DEMO)        %8.1f MiB\n", ml);
-    std::printf("  minimal Qt Widgets dialog (bench_startup)  %8.1f MiB\n", mm);
-    std::printf("  ratio                                      %8.2f x  (target <= 1.30)\n", ml / mm);
+    std::printf("  floor, window and dialog up (bench_startup) %8.1f MiB\n", mm);
 
     // Where the difference lies, from the resident pages of the last round.
     qint64 soloLanzador = 0, ventanas = 0, anonimas = 0, comunes = 0;
@@ -277,5 +278,6 @@ int main(int argc, char **argv) {
     std::printf("  window buffers shared with X        %6.1f MiB\n", double(ventanas) / 1024.0);
     std::printf("  heap and anonymous memory           %6.1f MiB\n", double(anonimas) / 1024.0);
     std::printf("  more pages of the common libraries  %6.1f MiB\n", double(comunes) / 1024.0);
+    bench::ImprimirRazon("peak memory", ml, mm, "MiB", 1.05, cargaInicial);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Start-up time: from the process start to the login window on screen, against a minimal Qt
-// Widgets program that shows one dialog, measured side by side in the same run.
+// Start-up time: from the process start to the login window on screen, against a floor program
+// that does the same observable work the plainest way (its window, the verifier connection, the
+// login window's two queries, a dialog), measured side by side in the same run.
 //
 // Usage: bench_startup [--rounds N] [--offscreen] [--no-server]
 // Both programs run under a private Xvfb display (or the offscreen platform with --offscreen),
@@ -99,8 +100,10 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     const QString raiz = dir.path();
+    const QString cargaInicial = bench::Carga();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bench::CarpetasPrivadas(raiz, env);
+    bench::EntornoFijo(env);
 
     // The display ends before the server stops.
     bench::ServidorBench cluster(QStringLiteral(BENCH_PG_DIR));
@@ -149,8 +152,8 @@ int main(int argc, char **argv)
     const double mv = bench::Mediana(tiemposVelto), mm = bench::Mediana(tiemposMinimo);
     std::printf("start-up to window shown, median of %d runs (%s, %s)\n", vueltas, offscreen ? "offscreen" : "Xvfb",
                 servidor ? "database server" : "no database server");
-    std::printf("  velto, login window: %8.1f ms\n", mv);
-    std::printf("  minimal Qt dialog:   %8.1f ms\n", mm);
-    std::printf("  ratio:               %8.2f x  (target <= 1.25 x)\n", mv / mm);
+    std::printf("  velto, login window:             %8.1f ms\n", mv);
+    std::printf("  floor (same work, one thread):   %8.1f ms\n", mm);
+    bench::ImprimirRazon("start-up", mv, mm, "ms", 1.05, cargaInicial);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "db/CuentaVerificador.h"
 #include "db/PunteroEspera.h"
+#include "db/VerificadorAdelantado.h"
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionString.h"
@@ -125,6 +126,15 @@ void Conectarse2(const QString &login, const QString &password)
     auto &g = Glob_PpalGeneral;
     PunteroEspera espera(ui::Puntero::Default);
     g.gsCadenaConexion = CadenaConexion(0, login, password, QString());
+    // The connection opened ahead at start-up for this account, when there is one: its failure is
+    // shown now, as an open made here would show it.
+    bool abierta = false;
+    if (std::unique_ptr<ado::Connection> adelantada = TomarVerificadorAdelantado(g.gsCadenaConexion, abierta)) {
+        g.gcnVerificador = std::move(adelantada);
+        if (!abierta)
+            MostrarErrorConexion(*g.gcnVerificador);
+        return;
+    }
     g.gcnVerificador = std::make_unique<ado::Connection>();
     AbrirConTransaccion(*g.gcnVerificador);
 }

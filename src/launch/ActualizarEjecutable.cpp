@@ -3,6 +3,7 @@
 #include "launch/RutaNativa.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
+#include "startup/TituloAplicacion.h"
 
 #include <QDateTime>
 #include <fstream>
@@ -94,7 +95,7 @@ QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &c
         longitudLocal = Longitud(local);
         if (longitudLocal != 0) {
             ui::MessageBoxSistema(QStringLiteral("Se procedió a la actualización del ejecutable del Sistema."),
-                                  QString::fromUtf16(kTituloAplicacion), 0);
+                                  TituloAplicacion(), 0);
         }
     }
     return longitudLocal != 0 ? copiaLocal : ejecutableServidor;

@@ -7,9 +7,6 @@
 #include <functional>
 #include <optional>
 
-// The title of the system message boxes that speak for the product.
-inline constexpr char16_t kTituloAplicacion[] = u"SOFTWARE VELTO";
-
 // A modification time as text in the general date-time format, to the second (the same
 // instant always gives the same text); empty when there is none.
 QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point> &instante);

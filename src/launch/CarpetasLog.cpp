@@ -10,6 +10,11 @@ QString RutaCarpetaLog(const QString &carpeta)
     return Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\") + carpeta;
 }
 
+QString RutaPruebaLog(const QString &carpeta)
+{
+    return RutaCarpetaLog(carpeta) + QStringLiteral("\\Test.log");
+}
+
 bool VerificarAccesoLogs()
 {
     for (QStringView carpeta : kCarpetasLog) {
@@ -23,7 +28,7 @@ bool VerificarAccesoLogs()
 bool ProbarCarpetaLog(const QString &carpeta)
 {
     const QString ruta = RutaCarpetaLog(carpeta);
-    if (os::OpenForAppend(RutaNativa(ruta + QStringLiteral("\\Test.log")))) {
+    if (os::OpenForAppend(RutaNativa(RutaPruebaLog(carpeta)))) {
         return true;
     }
     // The folder as it is on this system, the one tested.

@@ -13,6 +13,9 @@ inline constexpr std::array<QStringView, 6> kCarpetasLog{u"errores rpt", u"error
 // gsVeltoHome + "LogsFiles\" + the subfolder name; no separator is inserted after gsVeltoHome.
 QString RutaCarpetaLog(const QString &carpeta);
 
+// The subfolder's test file: its folder path followed by "\Test.log".
+QString RutaPruebaLog(const QString &carpeta);
+
 // True when every subfolder's test file could be opened for appending. Stops at the first that
 // fails, so the user sees one message.
 bool VerificarAccesoLogs();

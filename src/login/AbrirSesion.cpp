@@ -42,25 +42,6 @@ void Mensaje(std::int16_t codigo)
 // The database holds no empty text (Oracle reads '' as NULL): either is a value not there.
 bool SinValor(const QVariant &valor) { return valor.isNull() || !valor.isValid() || valor.toString().isEmpty(); }
 
-// Exactly one row of USUARIOS names the user; anything else, an error included, refuses.
-bool UsuarioValido()
-{
-    try {
-        std::unique_ptr<ado::Recordset> rs;
-        if (!AbrirConsulta(QStringLiteral("SELECT COUNT(1) FROM owner_velto.USUARIOS WHERE usuario = ?"), rs, false,
-                           {Glob_PpalGeneral.gsUsuario}))
-            return false;
-        if (rs->RecordCount() < 1)
-            return false;
-        rs->MoveFirst();
-        bool ok = false;
-        const double filas = rs->Fields(0).toDouble(&ok);
-        return ok && filas == 1;
-    } catch (const ado::ClientError &) {
-    } catch (const std::exception &) {
-    }
-    return false;
-}
 
 // contenido of a CAS parameter read from config as the session user sees it. False, after the
 // message codigo, when there is no row or its value is empty; false after the database error
@@ -92,6 +73,25 @@ QString Ajuste(const char *clave, const char *defecto)
 }
 
 } // namespace
+
+bool UsuarioValido()
+{
+    try {
+        std::unique_ptr<ado::Recordset> rs;
+        if (!AbrirConsulta(QStringLiteral("SELECT COUNT(1) FROM owner_velto.USUARIOS WHERE usuario = ?"), rs, false,
+                           {Glob_PpalGeneral.gsUsuario}))
+            return false;
+        if (rs->RecordCount() < 1)
+            return false;
+        rs->MoveFirst();
+        bool ok = false;
+        const double filas = rs->Fields(0).toDouble(&ok);
+        return ok && filas == 1;
+    } catch (const ado::ClientError &) {
+    } catch (const std::exception &) {
+    }
+    return false;
+}
 
 bool AbrirSesion()
 {

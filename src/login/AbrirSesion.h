@@ -11,6 +11,10 @@ class frmLogin;
 // in the login window (gbConectado false); a session that cannot be opened ends the program.
 void ContinuarIngreso(frmLogin &login);
 
+// The user check of a login: exactly one row of USUARIOS names gsUsuario (read on gcnConexion,
+// the name bound); anything else, an error included, refuses.
+bool UsuarioValido();
+
 // Sets gsOwner, gsMunicipalidad and gsVeltoHome. False when one of them could not be read,
 // after its message (or the database error) has been shown.
 bool AbrirSesion();

@@ -1,5 +1,7 @@
 #include "login/frmLogin.h"
 
+#include "login/ConsultasVerificador.h"
+
 #include "db/Conexion.h"
 #include "db/Consultas.h"
 #include "db/CuentaVerificador.h"
@@ -14,6 +16,7 @@
 #include "startup/Glob_PpalGeneral.h"
 #include "startup/TerminarPrograma.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFont>
@@ -24,6 +27,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 #include <memory>
@@ -171,6 +175,7 @@ frmLogin::frmLogin()
     setFont(FuenteVentana(false));
     setFixedSize(ui::Px(4155), ui::Px(1410));
     CrearControles();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &frmLogin::VentanaActivaCambiada);
 }
 
 void frmLogin::CrearControles()
@@ -251,6 +256,8 @@ void frmLogin::Cargar()
     textLoginName_->clear();
     textPassword_->clear();
     legajoBuscadoPara_.reset();
+    primeraActivacion_ = true;
+    ventanaEncima_.clear();
 
     bCargandoForm = true;
     Atrapado([&] { setWindowIcon(FrmInicio::Instancia().windowIcon()); });
@@ -263,8 +270,7 @@ void frmLogin::Cargar()
     const bool verificadorResponde = Atrapado([&] {
         if (!g.gcnVerificador)
             throw ado::ClientError("sin conexión del verificador");
-        QString sql = QStringLiteral(
-            "SELECT CONTENIDO FROM OWNER_VELTO.CONFIG WHERE SISTEMA='CAS' AND NOMBRE_PARAMETRO='VELTO_HOME'");
+        QString sql = ConsultaVeltoHomeVerificador();
         v_VeltoHome = ValorConsulta(sql, QString(), g.gcnVerificador.get()).toString();
     });
     // The OLE DB form only when it is asked for and the verifier connection works.
@@ -284,7 +290,7 @@ bool frmLogin::ExisteUsuarioBase(const QString &nombre)
     if (!g.gcnVerificador)
         throw ado::ClientError("sin conexión del verificador");
     std::unique_ptr<ado::Recordset> rs;
-    AbrirConsultaOrdenada(rs, QStringLiteral("SELECT COUNT(1) FROM all_users WHERE username = ?"), QString(),
+    AbrirConsultaOrdenada(rs, ConsultaCuentaExiste(), QString(),
                           g.gcnVerificador.get(), 0, {nombre.toUpper()});
     rs->MoveFirst(); // an unopened result throws here: the caller skips its step
     const QVariant cuenta = rs->Fields(0);
@@ -294,9 +300,25 @@ bool frmLogin::ExisteUsuarioBase(const QString &nombre)
 bool frmLogin::event(QEvent *evento)
 {
     const bool resultado = QDialog::event(evento);
-    if (evento->type() == QEvent::WindowActivate)
-        Atrapado([this] { Activar(); });
+    if (evento->type() == QEvent::WindowActivate) {
+        // Back from another application (no window of the program was active in between, or
+        // the one that was is still on screen): the user finds the window as it was left.
+        const bool encimaCerrada = ventanaEncima_ && !ventanaEncima_->isVisible();
+        if (primeraActivacion_ || encimaCerrada)
+            Atrapado([this] { Activar(); });
+        primeraActivacion_ = false;
+        ventanaEncima_.clear();
+    }
     return resultado;
+}
+
+void frmLogin::VentanaActivaCambiada(QWindow *ventana)
+{
+    if (!isVisible() || ventana == nullptr || ventana == windowHandle())
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == ventana)
+            ventanaEncima_ = w;
 }
 
 void frmLogin::Activar()
@@ -336,7 +358,7 @@ void frmLogin::BuscarLegajo()
         ado::Connection *verificador = Glob_PpalGeneral.gcnVerificador.get();
         if (!verificador)
             return; // never the main connection in its place
-        QString sql = QStringLiteral("SELECT legajo FROM OWNER_VELTO.PER_USUARIO WHERE upper(usuario) = ?");
+        QString sql = ConsultaLegajo();
         const QVariant legajo = ValorConsulta(sql, QStringLiteral(" "), verificador, {usuario});
         gsLegajoConectado = legajo.isNull() ? QStringLiteral(" ") : legajo.toString();
     });

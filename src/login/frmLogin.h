@@ -7,6 +7,7 @@
 // timer "Timer1". They are made once; every show loads the window afresh from its design state.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -16,6 +17,7 @@ class QEvent;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class QWindow;
 
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -63,6 +65,7 @@ private:
     QString ObtenerUsuarioWindows();
     bool ExisteUsuarioBase(const QString &nombre);
     void CerrarVerificador();
+    void VentanaActivaCambiada(QWindow *ventana);
 
     QLabel *lblLabels_[2] = {nullptr, nullptr};
     QLineEdit *textLoginName_ = nullptr;
@@ -71,4 +74,8 @@ private:
     // The user name of the last employee-number lookup of this display: the lookup runs again
     // only for another name, so a failing one is reported once, not at every reactivation.
     std::optional<QString> legajoBuscadoPara_;
+    // The activation's work runs on the first display and when a window of the program shown
+    // over this one has gone; not when the user comes back from another application.
+    bool primeraActivacion_ = false;
+    QPointer<QWidget> ventanaEncima_; // the program's window that last took the activation
 };

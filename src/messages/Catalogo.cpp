@@ -12,6 +12,7 @@
 namespace {
 
 bool leyendoCatalogo = false;
+std::function<std::int16_t(const MensajeMostrado &)> receptorMensajes;
 
 bool EsNulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -64,8 +65,15 @@ LecturaCatalogo::LecturaCatalogo() : anterior_(leyendoCatalogo) { leyendoCatalog
 LecturaCatalogo::~LecturaCatalogo() { leyendoCatalogo = anterior_; }
 bool LecturaCatalogo::EnCurso() { return leyendoCatalogo; }
 
+void DesviarMensajes(std::function<std::int16_t(const MensajeMostrado &)> receptor)
+{
+    receptorMensajes = std::move(receptor);
+}
+
 std::int16_t MostrarTexto(const QString &texto, const QString &titulo)
 {
+    if (receptorMensajes)
+        return receptorMensajes(MensajeMostrado{texto, titulo, 0});
     frmMsgBox &caja = frmMsgBox::Instancia();
     caja.Mensaje = texto;
     caja.titulo = titulo;
@@ -127,6 +135,11 @@ std::int16_t MostrarMensaje(std::int16_t codigo, const QVariantList &parametros)
     const std::int16_t tipoVentana = ComoCorto(rs->Fields(QStringLiteral("tipo_ventana")));
     const QString captions = ComoTextoOVacio(rs->Fields(QStringLiteral("captions")));
     const QString help = ComoTextoOVacio(rs->Fields(QStringLiteral("help")));
+
+    if (receptorMensajes) {
+        rs.reset();
+        return receptorMensajes(MensajeMostrado{texto, titulo, codigo});
+    }
 
     frmMsgBox &caja = frmMsgBox::Instancia();
     caja.Mensaje = texto;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 // Shows a text and a title as an error with one "Aceptar" button; returns the answer code.
 std::int16_t MostrarTexto(const QString &texto, const QString &titulo);
@@ -15,3 +16,14 @@ std::int16_t MostrarTexto(const QString &texto, const QString &titulo);
 // already) or its row cannot be shown (NULL text, title or number, a number beyond 16 bits).
 std::int16_t MostrarMensaje(std::int16_t codigo);
 std::int16_t MostrarMensaje(std::int16_t codigo, const QVariantList &parametros);
+
+// A message as MostrarTexto and MostrarMensaje would show it (codigo 0 for a plain text).
+struct MensajeMostrado {
+    QString texto;
+    QString titulo;
+    std::int16_t codigo = 0;
+};
+// While a receiver is set, messages go to it instead of the message box window, and its result
+// is the answer. A program without windows (the workstation check) turns the program's own
+// messages into its report this way. An empty function shows the window again.
+void DesviarMensajes(std::function<std::int16_t(const MensajeMostrado &)> receptor);

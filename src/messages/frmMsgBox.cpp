@@ -1,6 +1,7 @@
 #include "messages/frmMsgBox.h"
 
 #include "platform/ui/Dibujo.h"
+#include "startup/TituloAplicacion.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,12 +53,6 @@ std::function<void(frmMsgBox &)> &Responder()
 {
     static std::function<void(frmMsgBox &)> responder;
     return responder;
-}
-
-QString TituloAplicacion()
-{
-    const QString nombre = QCoreApplication::applicationName();
-    return nombre.isEmpty() ? QStringLiteral("VELTO") : nombre;
 }
 
 // v / 16 rounded to the nearest whole number, a half going to the even neighbour.

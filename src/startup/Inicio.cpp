@@ -1,5 +1,6 @@
 #include "startup/Inicio.h"
 
+#include "db/VerificadorAdelantado.h"
 #include "login/frmLogin.h"
 #include "mainwindow/FrmInicio.h"
 #include "platform/os/Os.h"
@@ -96,6 +97,8 @@ void PuntoDeEntrada()
         MostrarError(QStringLiteral("La aplicación está activa"), QStringLiteral("Aviso"));
         return;
     }
+    // The login window's load needs the verifier connection: it opens meanwhile.
+    AdelantarVerificador();
     g.gbModuloEjecutado = false;
 
     const QString temporal = QString::fromStdString(os::TempFolder());

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
+#include "startup/TituloAplicacion.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,7 +30,7 @@ void AgregarLinea(const QString &archivo, const QString &linea)
 
 class RegistroVentanas : public QObject {
 public:
-    explicit RegistroVentanas(QString archivo) : archivo_(std::move(archivo)) {}
+    RegistroVentanas(QString archivo, QObject *dueno) : QObject(dueno), archivo_(std::move(archivo)) {}
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
@@ -65,7 +66,7 @@ void InstalarAyudasDePrueba(QApplication &app)
     }
     const QString ventanas = qEnvironmentVariable("VELTO_TEST_WINDOW_LOG");
     if (!ventanas.isEmpty())
-        app.installEventFilter(new RegistroVentanas(ventanas));
+        app.installEventFilter(new RegistroVentanas(ventanas, &app)); // owned by the application
 }
 
 bool HayVentanaVisible()
@@ -81,6 +82,9 @@ bool HayVentanaVisible()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(TituloAplicacion());
+    // The system message boxes' standard buttons in Spanish, as on the users' workstations.
+    ui::CargarTraduccionesQt();
     InstalarAyudasDePrueba(app);
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.

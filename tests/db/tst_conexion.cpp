@@ -4,6 +4,7 @@
 #include "BaseDePrueba.h"
 #include "db/CuentaVerificador.h"
 #include "db/Plantillas.h"
+#include "db/VerificadorAdelantado.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/Ui.h"
 
@@ -40,6 +41,9 @@ private slots:
     void errorNativoPrevioNoImpideConectar();
     void verificador();
     void verificadorConClaveIncorrecta();
+    void verificadorAdelantado_data();
+    void verificadorAdelantado();
+    void verificadorAdelantadoParaOtraCuenta();
     void proveedorDesconocido();
     void falloSinEntradaEnLaLista();
 };
@@ -197,6 +201,87 @@ void TestConexion::verificadorConClaveIncorrecta()
     QVERIFY(!Glob_PpalGeneral.gcnVerificador->IsOpen());
     QCOMPARE(Glob_PpalGeneral.gcnVerificador->errors().Count(), 0);
     QVERIFY(!Glob_PpalGeneral.gbConectado);
+}
+
+void TestConexion::verificadorAdelantado_data()
+{
+    QTest::addColumn<bool>("claveBuena");
+    QTest::newRow("abre") << true;
+    QTest::newRow("clave incorrecta en la configuración") << false;
+}
+
+// Opened ahead on the worker or in place, the open leaves the same state and shows the same
+// messages, in the same place: where the connection is taken.
+void TestConexion::verificadorAdelantado()
+{
+    QFETCH(bool, claveBuena);
+    const QByteArray configuracion = qgetenv("VELTO_CONFIG");
+    QTemporaryDir dir;
+    if (!claveBuena) {
+        QFile original(QString::fromLocal8Bit(configuracion));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QString texto = QString::fromUtf8(original.readAll());
+        texto.replace(QRegularExpression("(?m)^verifier_password\\s*=.*$"), "verifier_password = otra");
+        QVERIFY(texto.contains("verifier_password = otra"));
+        QFile copia(dir.filePath("velto.ini"));
+        QVERIFY(copia.open(QIODevice::WriteOnly));
+        copia.write(texto.toUtf8());
+        copia.close();
+        qputenv("VELTO_CONFIG", copia.fileName().toLocal8Bit());
+    }
+    struct Resultado {
+        QList<MensajeVisto> vistos;
+        bool abierta = false;
+        QString cadena;
+    };
+    Resultado resultados[2];
+    for (bool adelantado : {false, true}) {
+        Glob_PpalGeneral.Reiniciar();
+        MensajesVistos mensajes;
+        if (adelantado)
+            AdelantarVerificador();
+        // Nothing is shown before the connection is taken.
+        QCOMPARE(mensajes.vistos.size(), 0);
+        Conectarse2(UsuarioVerificador(), ClaveVerificador());
+        Resultado &r = resultados[adelantado];
+        r.vistos = mensajes.vistos;
+        r.abierta = Glob_PpalGeneral.gcnVerificador && Glob_PpalGeneral.gcnVerificador->IsOpen();
+        r.cadena = Glob_PpalGeneral.gsCadenaConexion;
+        QVERIFY(Glob_PpalGeneral.gcnVerificador);
+        QCOMPARE(Glob_PpalGeneral.gcnVerificador->errors().Count(), 0);
+        if (r.abierta) {
+            QCOMPARE(UsuarioActual(Glob_PpalGeneral.gcnVerificador.get()), UsuarioVerificador());
+            // Inside its transaction, as an open in place leaves it.
+            Glob_PpalGeneral.gcnVerificador->Execute("CREATE TEMP TABLE adelanto (x int)");
+            Glob_PpalGeneral.gcnVerificador->RollbackTrans();
+            QString sql = "SELECT count(*) FROM pg_tables WHERE tablename = 'adelanto'";
+            QCOMPARE(ValorConsulta(sql, QString(), Glob_PpalGeneral.gcnVerificador.get()).toInt(), 0);
+        }
+    }
+    qputenv("VELTO_CONFIG", configuracion);
+    QCOMPARE(resultados[1].abierta, claveBuena);
+    QCOMPARE(resultados[1].abierta, resultados[0].abierta);
+    QCOMPARE(resultados[1].vistos, resultados[0].vistos);
+    QCOMPARE(resultados[1].cadena, resultados[0].cadena);
+    QCOMPARE(resultados[1].vistos.size(), claveBuena ? 0 : 1);
+}
+
+// Taken for another account, the connection opened ahead is dropped and the open made in place;
+// the next open is made in place too.
+void TestConexion::verificadorAdelantadoParaOtraCuenta()
+{
+    MensajesVistos mensajes;
+    AdelantarVerificador();
+    Conectarse2(UsuarioVerificador(), ClaveVerificador() + "x");
+    QCOMPARE(mensajes.vistos.size(), 1);
+    QCOMPARE(mensajes.vistos.at(0).titulo, QString("Error al Conectarse a la Base"));
+    QVERIFY(!Glob_PpalGeneral.gcnVerificador->IsOpen());
+    bool abierta = true;
+    QVERIFY(!TomarVerificadorAdelantado(Glob_PpalGeneral.gsCadenaConexion, abierta));
+    QVERIFY(!abierta);
+    Conectarse2(UsuarioVerificador(), ClaveVerificador());
+    QVERIFY(Glob_PpalGeneral.gcnVerificador->IsOpen());
+    QCOMPARE(mensajes.vistos.size(), 1);
 }
 
 void TestConexion::proveedorDesconocido()

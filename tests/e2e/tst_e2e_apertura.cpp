@@ -98,6 +98,7 @@ private slots:
     void sinSesion();
     void salidaDelLogin_data();
     void salidaDelLogin();
+    void tituloDeLaAplicacion();
 
 private:
     // Types user and password into the login window of a fresh launcher.
@@ -233,6 +234,51 @@ void TstE2eApertura::salidaDelLogin() {
     QVERIFY2(fin.has_value(), qPrintable(Resumen(velto.ultimo())));
     QCOMPARE(*fin, 0);
     QVERIFY(RegionalEs(kDelPrograma));
+}
+
+// The message box window's own error about a faulty catalogue row carries the application's
+// title, the product's name as the local-copy refresh notice shows it; the title is the
+// program's own, not one a test gives it. Row 125 (a user without modules) gets a default
+// button beyond its one button for the run.
+void TstE2eApertura::tituloDeLaAplicacion() {
+    GuardaMensaje guarda(125);
+    QVERIFY(guarda.ok());
+    QVERIFY(prueba::EjecutarSqlAdmin(
+                QStringLiteral("UPDATE owner_velto.errores_vb SET boton = 0, boton_default = 512 WHERE codigo_error = 125;"))
+                .ok);
+    const QString errorDefault = QStringLiteral("Error en el default de Boton para este Error de tabla ERROR_VB");
+
+    Velto velto;
+    QVERIFY(velto.Iniciar());
+    QVERIFY2(Ingresar(velto, QStringLiteral("sinmodulos"), QStringLiteral("sinmodulos")),
+             qPrintable(Resumen(velto.ultimo())));
+    const bool vista = velto.Esperar([&](const Estado &e) {
+        for (const Ventana &v : e.ventanas)
+            if (v.clase == QLatin1String("QMessageBox") && TextoCaja(v) == errorDefault)
+                return true;
+        return false;
+    });
+    QVERIFY2(vista, qPrintable(Resumen(velto.ultimo())));
+    Ventana caja;
+    for (const Ventana &v : velto.ultimo().ventanas)
+        if (v.clase == QLatin1String("QMessageBox"))
+            caja = v;
+    QCOMPARE(caja.titulo, QStringLiteral("SOFTWARE VELTO"));
+    QCOMPARE(NombreVentanaX(caja.xid), QStringLiteral("SOFTWARE VELTO"));
+    QCOMPARE(caja.Botones().size(), 1);
+    QCOMPARE(caja.Botones().first().texto, QStringLiteral("Aceptar"));
+    QVERIFY(Clic(caja.Botones().first().Centro()));
+
+    // Then the row itself, and the program ends as for any user without modules.
+    const QString titulo125 = Catalogo(125).first;
+    QVERIFY2(velto.Esperar([&](const Estado &e) { return CajaVisible(e, titulo125) != nullptr; }),
+             qPrintable(Resumen(velto.ultimo())));
+    const Ventana mensaje = *CajaVisible(velto.ultimo(), titulo125);
+    QCOMPARE(mensaje.nombre, QStringLiteral("frmMsgBox"));
+    QVERIFY(Clic(mensaje.Botones().first().Centro()));
+    const std::optional<int> fin = velto.EsperarFin();
+    QVERIFY2(fin.has_value(), qPrintable(Resumen(velto.ultimo())));
+    QCOMPARE(*fin, 0);
 }
 
 QTEST_GUILESS_MAIN(TstE2eApertura)

@@ -11,6 +11,8 @@
 #include "support/ServidorPrueba.h"
 
 #include <QImage>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <array>
@@ -63,11 +65,21 @@ private slots:
     void preguntaDeSalida();
 
 private:
-    void RequiereLanzador();
-    const Ventana *Login() { return velto_->ultimo().Buscar(QStringLiteral("frmLogin")); }
+    // A step needs the launcher left running by the one before. QSKIP only leaves the function
+    // it is in, so each step skips itself on this.
+    bool LanzadorCorriendo() const { return velto_ && velto_->Corriendo(); }
+    // The login window as last read, or null; valid until the next read.
+    const Ventana *Login() const { return velto_->ultimo().Buscar(QStringLiteral("frmLogin")); }
+    // Gives the login window the keyboard focus; false when it is not on screen.
+    bool EnfocarLogin() const {
+        const Ventana *login = Login();
+        return login != nullptr && Enfocar(*login);
+    }
     // Answers the program's message box with this title and text by Enter (its default button),
     // then waits for the login window to be active again with the password box empty and focused.
+    // A failure only leaves this function: the caller checks QTest::currentTestFailed().
     void AceptarYVolverAlLogin(const QString &titulo, const QString &texto);
+    void BorrarCuenta();
 
     QString usuario_; // the OS user upper-cased: the test account
     bool cuentaCreada_ = false;
@@ -81,7 +93,9 @@ void TstE2eSesion::initTestCase() {
     QVERIFY(!usuario_.isEmpty());
     if (QStringList{"DEMO", "COMPLETO", "SINMODULOS", "INVITADO"}.contains(usuario_))
         QSKIP("the OS user shares its name with a demo user");
-    // An account named like the OS user, with the modules of the demo user.
+    // An account named like the OS user, with the modules of the demo user; one left behind by
+    // a run that was cut short goes first.
+    BorrarCuenta();
     QVERIFY(prueba::CrearUsuario(usuario_, QString::fromLatin1(kClaveTipeada).toUpper()));
     cuentaCreada_ = true;
     const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
@@ -113,28 +127,33 @@ void TstE2eSesion::cleanupTestCase() {
     if (velto_ && velto_->Corriendo())
         qWarning().noquote() << "launcher still running; stderr:" << velto_->SalidaErrores();
     velto_.reset();
-    if (cuentaCreada_) {
-        prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
+    if (cuentaCreada_)
+        BorrarCuenta();
+}
+
+void TstE2eSesion::BorrarCuenta() {
+    prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
 DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
 DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
 DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
 )SQL"),
-                                 {{QStringLiteral("u"), usuario_}});
-        prueba::BorrarUsuario(usuario_);
-    }
+                             {{QStringLiteral("u"), usuario_}});
+    prueba::BorrarUsuario(usuario_);
 }
 
-void TstE2eSesion::RequiereLanzador() {
-    if (!velto_ || !velto_->Corriendo())
-        QSKIP("the launcher is not running: an earlier step failed");
-}
+#define REQUIERE_LANZADOR()                                                                                            \
+    do {                                                                                                               \
+        if (!LanzadorCorriendo())                                                                                      \
+            QSKIP("the launcher is not running: an earlier step failed");                                              \
+    } while (false)
 
 void TstE2eSesion::ventanaDeIngreso() {
-    RequiereLanzador();
+    REQUIERE_LANZADOR();
     // The account exists, so the user box starts with its name and the focus in the password box.
     const bool listo =
         velto_->Esperar([&](const Estado &e) { return LoginListo(e) && e.foco == QLatin1String("textPassword"); });
     QVERIFY2(listo, qPrintable(Resumen(velto_->ultimo())));
+    QVERIFY(Login() != nullptr);
     const Ventana login = *Login();
     QCOMPARE(TextoControl(&login, QStringLiteral("textLoginName")), usuario_);
     QCOMPARE(TextoControl(&login, QStringLiteral("textPassword")), QString());
@@ -167,24 +186,57 @@ void TstE2eSesion::AceptarYVolverAlLogin(const QString &titulo, const QString &t
 }
 
 void TstE2eSesion::claveEquivocada() {
-    RequiereLanzador();
+    REQUIERE_LANZADOR();
     QVERIFY(velto_->Esperar(LoginListo));
-    QVERIFY(Enfocar(*Login()));
+    QVERIFY(EnfocarLogin());
     QVERIFY(Escribir(QStringLiteral("equivocada")));
     // What is typed shows as one asterisk per character.
-    QVERIFY(velto_->Esperar([](const Estado &e) {
+    const auto tipeada = [](const Estado &e) {
         return TextoControl(e.Buscar(QStringLiteral("frmLogin")), QStringLiteral("textPassword")) ==
                QStringLiteral("**********");
+    };
+    QVERIFY(velto_->Esperar(tipeada));
+
+    // The user looks at another application's window and comes back: the login window is as
+    // it was left, what was typed still there and the focus in the password box.
+    QProcess otra;
+    otra.start(QStringLiteral("xmessage"),
+               {QStringLiteral("-title"), QStringLiteral("otra aplicacion"), QStringLiteral("-geometry"),
+                QStringLiteral("+0+0"), QStringLiteral("otra aplicacion")});
+    QVERIFY(otra.waitForStarted());
+    const auto cerrarOtra = qScopeGuard([&] {
+        otra.kill();
+        otra.waitForFinished(5000);
+    });
+    QList<unsigned long> ids;
+    QTRY_VERIFY_WITH_TIMEOUT(!(ids = BuscarVentanasX(QStringLiteral("^otra aplicacion$"))).isEmpty(), 10000);
+    Ventana ventanaOtra;
+    ventanaOtra.xid = ids.constFirst();
+    QVERIFY(Enfocar(ventanaOtra));
+    QVERIFY(velto_->Esperar([](const Estado &e) {
+        const Ventana *login = e.Buscar(QStringLiteral("frmLogin"));
+        return login != nullptr && !login->activa;
     }));
+    QVERIFY(EnfocarLogin());
+    QVERIFY(velto_->Esperar(LoginListo));
+    // Activation work would have emptied the box by now (its timer runs 1 ms after it).
+    QTest::qWait(300);
+    QVERIFY2(velto_->Esperar([&](const Estado &e) { return tipeada(e) && e.foco == QLatin1String("textPassword"); },
+                             2000),
+             qPrintable(Resumen(velto_->ultimo()) + QStringLiteral("; password box \"%1\"")
+                                                       .arg(TextoControl(Login(), QStringLiteral("textPassword")))));
+
     QVERIFY(Tecla(QStringLiteral("Return")));
     AceptarYVolverAlLogin(QStringLiteral("Error al Conectarse a la Base"),
                           QStringLiteral("El Nombre/Contraseña son Incorrectos"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), usuario_);
 }
 
 void TstE2eSesion::usuarioRechazado() {
-    RequiereLanzador();
-    QVERIFY(Enfocar(*Login()));
+    REQUIERE_LANZADOR();
+    QVERIFY(EnfocarLogin());
     // Back to the user box, whose text is selected on entry and so replaced by what is typed.
     QVERIFY(Tecla(QStringLiteral("shift+Tab")));
     QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }));
@@ -195,13 +247,15 @@ void TstE2eSesion::usuarioRechazado() {
     QVERIFY(Escribir(QStringLiteral("invitado")));
     QVERIFY(Tecla(QStringLiteral("Return")));
     AceptarYVolverAlLogin(QStringLiteral("Error"), QStringLiteral("No es un usuario válido para usar aplicaciones"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(TextoControl(Login(), QStringLiteral("textLoginName")), QStringLiteral("INVITADO"));
 }
 
 void TstE2eSesion::ingresoValido() {
-    RequiereLanzador();
+    REQUIERE_LANZADOR();
     const int conexionesAntes = velto_->Leer().conexiones;
-    QVERIFY(Enfocar(*Login()));
+    QVERIFY(EnfocarLogin());
     QVERIFY(Tecla(QStringLiteral("shift+Tab")));
     QVERIFY(velto_->Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }));
     QVERIFY(Escribir(usuario_.toLower()));
@@ -271,7 +325,7 @@ void TstE2eSesion::ingresoValido() {
 }
 
 void TstE2eSesion::preguntaDeSalida() {
-    RequiereLanzador();
+    REQUIERE_LANZADOR();
     const prueba::ResultadoSql fila = prueba::EjecutarSqlAdmin(
         QStringLiteral("SELECT titulo || '|' || mensaje FROM owner_velto.errores_vb WHERE codigo_error = 58;"));
     QVERIFY2(fila.ok, qPrintable(fila.error));
@@ -284,7 +338,8 @@ void TstE2eSesion::preguntaDeSalida() {
     // box shows.
     const auto preguntar = [&]() -> std::optional<Ventana> {
         for (int intento = 0; intento < 10; ++intento) {
-            const Ventana *principal = velto_->Leer().Buscar(QStringLiteral("FrmInicio"));
+            const Estado estado = velto_->Leer(); // the window below lives in it
+            const Ventana *principal = estado.Buscar(QStringLiteral("FrmInicio"));
             if (principal == nullptr || !PedirCierre(*principal))
                 return std::nullopt;
             if (velto_->Esperar([&](const Estado &e) { return CajaVisible(e, titulo) != nullptr; }, 2000))
@@ -300,6 +355,10 @@ void TstE2eSesion::preguntaDeSalida() {
     QCOMPARE(TextoCaja(*caja), pregunta);
     QList<Control> botones = caja->Botones();
     QCOMPARE(botones.size(), 2); // Yes, No
+    // The standard buttons speak the program's language, whatever the session's locale (the
+    // test runs the program without one: Qt's own would be English).
+    QCOMPARE(botones.at(0).texto, QStringLiteral("&Sí"));
+    QCOMPARE(botones.at(1).texto, QStringLiteral("&No"));
     QVERIFY(Clic(botones.at(1).Centro()));
     QVERIFY(velto_->Esperar([](const Estado &e) { return !HayCaja(e) && e.Buscar(QStringLiteral("FrmInicio")); }));
     QVERIFY(velto_->Corriendo());

@@ -4,6 +4,7 @@
 
 #include "VentanaPrueba.h"
 
+#include "launch/RutaNativa.h"
 #include "login/frmLogin.h"
 #include "mainwindow/ZonaActiva.h"
 #include "startup/Glob_PpalGeneral.h"
@@ -304,7 +305,7 @@ void TestTeclado::teclaComoClic()
     QTRY_COMPARE(cajas_->propias.size(), 1);
     QVERIFY2(cajas_->propias[0].startsWith(
                  QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
-                 Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\errores rpt")),
+                 TextoDeRuta(RutaNativa(Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\errores rpt")))),
              qPrintable(cajas_->propias[0]));
     QCOMPARE(cajas_->sistema.size(), 1);
     QCOMPARE(cajas_->sistema[0].texto, QStringLiteral("¿Salir?"));

@@ -115,7 +115,6 @@ const QString kErrorDefault = QStringLiteral("Error en el default de Boton para 
 class TstFrmMsgBox : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName(kTituloAplicacion); }
     void cleanup()
     {
         frmMsgBox::ResponderEnTests(nullptr);

@@ -114,4 +114,9 @@ int ShellStart(const std::string &file, const std::string &parameters, const std
 // '-' (which the handler would read as an option); what the handler then does is not known.
 int OpenUrl(const std::string &url);
 
+// One line of standard input, without its line end; nullopt at the end of the input. On a
+// terminal the prompt goes to standard error first, and with echo false what is typed is not
+// shown (for a password).
+std::optional<std::string> ReadConsoleLine(const char *prompt, bool echo);
+
 } // namespace os

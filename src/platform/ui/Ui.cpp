@@ -6,16 +6,29 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include <utility>
 #include <vector>
 
 namespace ui {
+
+bool CargarTraduccionesQt()
+{
+    auto *traduccion = new QTranslator(QCoreApplication::instance());
+    if (!traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(traduccion)) {
+        delete traduccion;
+        return false;
+    }
+    return true;
+}
 
 QSize TamanoPantalla()
 {
@@ -62,6 +75,11 @@ QCursor CursorDe(Puntero p)
 
 void FijarPuntero(Puntero p)
 {
+    // A program without a GUI application (the workstation check) has no pointer to change.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) == nullptr) {
+        punteroActual = p;
+        return;
+    }
     if (p == Puntero::Default) {
         if (hayOverride)
             QGuiApplication::restoreOverrideCursor();

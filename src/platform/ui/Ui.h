@@ -13,6 +13,11 @@ constexpr int kTwipsPorPixel = 15;
 constexpr int Px(int twips) { return twips / kTwipsPorPixel; }
 constexpr int Twips(int pixels) { return pixels * kTwipsPorPixel; }
 
+// Installs Qt's own Spanish translations in the application, whatever the system's locale, so
+// that the standard buttons and texts of Qt's dialogs speak the program's language. False when
+// they are not installed (the dialogs then speak English).
+bool CargarTraduccionesQt();
+
 // The primary screen's size in pixels.
 QSize TamanoPantalla();
 
