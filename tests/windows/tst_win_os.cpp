@@ -147,6 +147,7 @@ private slots:
     void userName();
     void executableFolder();
     void defaults();
+    void consoleLinesFromAPipe();
 
     // Windows only.
     void readOnlyFileIsNeitherDeletedNorOverwritten();
@@ -441,6 +442,21 @@ void TestWinOs::defaults()
     QCOMPARE(first, std::string("uno"));
     QCOMPARE(cached, std::string("uno"));
     QCOMPARE(second, std::string("dos"));
+}
+
+void TestWinOs::consoleLinesFromAPipe()
+{
+    // Not a console: no prompt, the UTF-8 bytes as they come, CR LF or LF, the last line without one.
+    QProcess p;
+    p.start(Probe(), {QStringLiteral("readlines")});
+    QVERIFY(p.waitForStarted());
+    p.write("demo\r\nclave ñ con blancos \n\nsin fin");
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput().replace("\r\n", "\n"),
+             QByteArray("[demo]\n[clave ñ con blancos ]\n[]\n[sin fin]\n"));
+    QCOMPARE(p.readAllStandardError(), QByteArray());
 }
 
 void TestWinOs::readOnlyFileIsNeitherDeletedNorOverwritten()

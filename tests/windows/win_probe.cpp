@@ -4,6 +4,7 @@
 //   win_probe record <file>       writes its command line and working folder (UTF-8) to file
 //   win_probe locale <code>       prints the locale item as this new process sees it
 //   win_probe hold <seconds>      runs for a while (a module whose file is in use)
+//   win_probe readlines           echoes each line os::ReadConsoleLine reads, in brackets, to the end
 #include "platform/os/Os.h"
 #include "platform/os/RegionalProfile.h"
 
@@ -52,6 +53,11 @@ int wmain(int argc, wchar_t **argv)
     }
     if (mode == L"locale" && argc >= 3) {
         std::fputs(os::LocaleValue(static_cast<int>(std::wcstol(argv[2], nullptr, 0))).c_str(), stdout);
+        return 0;
+    }
+    if (mode == L"readlines") {
+        while (const std::optional<std::string> line = os::ReadConsoleLine("Usuario: ", false))
+            std::printf("[%s]\n", line->c_str());
         return 0;
     }
     if (mode == L"hold" && argc >= 3) {
