@@ -91,9 +91,7 @@ for ((i = 0; i < 150; i++)); do
 done
 [ -n "$principal" ] || falla "no main window after the login"
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$principal")"
-px=$X
-py=$Y
+read -r px py <<<"$(origen "$principal")"
 captura principal
 
 # The user's items are the launcher's while it runs, for every program of the user.
