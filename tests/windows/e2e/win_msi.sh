@@ -24,7 +24,8 @@ install)
     wine_run msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i exited with $?"
 
     for f in velto.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-             libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+             libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll qt.conf \
+             translations/qtbase_es.qm; do
         [ -f "$instalado/$f" ] || fail "not installed: $f"
     done
     # A per-machine package: on Windows its shortcut lands in the common Start menu.
