@@ -3,8 +3,9 @@
 
 The background's module rows, the tiles that are laid over them and the link logos are drawn
 by the same functions, so a tile or a highlighted logo shown at its place covers exactly the
-drawing beneath it and only its colours change. Run it from anywhere (it needs fontTools,
-Debian package python3-fonttools); it rewrites fondo.svg, icono.svg, modulos/*.svg and
+drawing beneath it and only its colours change. Run it with scripts/art, which installs
+what it needs first (fontTools, Debian package python3-fonttools: scripts/setup --art), or from
+anywhere once that is installed; it rewrites fondo.svg, icono.svg, modulos/*.svg and
 links/*.svg in the folder above this one.
 """
 

@@ -8,6 +8,19 @@
 #include <exception>
 #include <memory>
 
+namespace {
+
+void AvisarPlantillaMal()
+{
+    try {
+        MostrarTexto(QStringLiteral("Error en la confección de la consulta ASIGOWNER no aplicable"),
+                     QStringLiteral("Error Interno"));
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
 QString ExpandirPlantilla(QString &texto, const QString &marcador, const QString &abre, const QString &cierra)
 {
     if (!texto.startsWith(marcador, Qt::CaseSensitive))
@@ -16,27 +29,40 @@ QString ExpandirPlantilla(QString &texto, const QString &marcador, const QString
     if (abre.isEmpty())
         return texto;
 
-    // Each pass that changes the text consumes at least one opening brace of the template, so
-    // this many passes are enough unless the owner itself carries braces.
-    qsizetype pasosRestantes = texto.count(abre);
-    while (pasosRestantes-- > 0 && texto.contains(abre)) {
-        const qsizetype abreEn = texto.indexOf(abre);
-        const qsizetype cierraEn = cierra.isEmpty() ? -1 : texto.indexOf(cierra);
-        qsizetype largo = cierraEn - abreEn - abre.size();
-        if (cierraEn < 0 || cierraEn <= abreEn) {
-            try {
-                MostrarTexto(QStringLiteral("Error en la confección de la consulta ASIGOWNER no aplicable"),
-                             QStringLiteral("Error Interno"));
-            } catch (const std::exception &) {
-            }
-            largo = 1;
+    // One pass over the template: what replaced a placeholder is never searched again, so braces
+    // in the owner (it comes from the server) are left as they are and the text cannot grow
+    // beyond one owner per placeholder. A closing brace met before an opening one stays in the
+    // text and, as it would stand first in every later search, makes each later placeholder
+    // fall back to a one-character name after the message.
+    QString resultado;
+    resultado.reserve(texto.size());
+    bool cierreSuelto = false;
+    qsizetype desde = 0;
+    while (desde < texto.size()) {
+        const qsizetype abreEn = texto.indexOf(abre, desde, Qt::CaseSensitive);
+        if (abreEn < 0)
+            break;
+        const qsizetype cierreAntes = cierra.isEmpty() ? -1 : texto.indexOf(cierra, desde, Qt::CaseSensitive);
+        if (cierreAntes >= 0 && cierreAntes < abreEn)
+            cierreSuelto = true;
+        const qsizetype nombreEn = abreEn + abre.size();
+        const qsizetype cierraEn =
+            cierreSuelto || cierra.isEmpty() ? -1 : texto.indexOf(cierra, nombreEn, Qt::CaseSensitive);
+        QString nombre;
+        if (cierraEn < 0) {
+            AvisarPlantillaMal();
+            nombre = texto.mid(nombreEn, 1);
+            if (nombre.isEmpty() || !QStringView(texto).mid(nombreEn + 1).startsWith(cierra))
+                break; // the fallback name is no placeholder here: the rest stays as it is
+        } else {
+            nombre = texto.mid(nombreEn, cierraEn - nombreEn);
         }
-        const QString nombre = texto.mid(abreEn + abre.size(), largo);
-        const QString marcadorNombre = abre + nombre + cierra;
-        if (!texto.contains(marcadorNombre, Qt::CaseSensitive))
-            break; // a malformed placeholder that cannot be replaced would loop for ever
-        texto.replace(marcadorNombre, NombreConOwner(nombre), Qt::CaseSensitive);
+        resultado += QStringView(texto).mid(desde, abreEn - desde);
+        resultado += NombreConOwner(nombre);
+        desde = nombreEn + nombre.size() + cierra.size();
     }
+    resultado += QStringView(texto).mid(desde);
+    texto = resultado;
     return texto;
 }
 

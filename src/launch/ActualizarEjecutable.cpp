@@ -4,7 +4,6 @@
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <fstream>
 #include <system_error>
@@ -19,9 +18,9 @@ CopiaArchivo &CopiaEnTests()
     return copia;
 }
 
-bool Copiar(const fs::path &desde, const fs::path &hacia)
+bool Copiar(const fs::path &desde, const fs::path &hacia, std::uint64_t longitud)
 {
-    return CopiaEnTests() ? CopiaEnTests()(desde, hacia) : os::CopyFileKeepingTime(desde, hacia);
+    return CopiaEnTests() ? CopiaEnTests()(desde, hacia) : os::ReplaceWithCopy(desde, hacia, longitud);
 }
 
 std::uint64_t Longitud(const fs::path &p)
@@ -38,23 +37,6 @@ bool SePuedeLeer(const fs::path &p)
     }
     std::ifstream f(p, std::ios::binary);
     return f.is_open();
-}
-
-// Writes the server executable to a new file beside the local copy and renames it over the
-// local copy once its length is the server's. False, with the local copy untouched, otherwise.
-bool ReemplazarCopia(const fs::path &servidor, const fs::path &local, std::uint64_t longitudServidor)
-{
-    fs::path temporal = local;
-    temporal += ".nuevo-" + std::to_string(QCoreApplication::applicationPid());
-    os::RemoveFile(temporal);
-    const bool copiada = Copiar(servidor, temporal) &&
-                         os::FileLength(temporal) == longitudServidor;
-    // One replace; on Windows a running local copy is moved aside rather than overwritten.
-    if (copiada && os::MoveIntoPlace(temporal, local)) {
-        return true;
-    }
-    os::RemoveFile(temporal);
-    return false;
 }
 
 } // namespace
@@ -104,7 +86,9 @@ QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &c
         if (haycopia && os::IsReadOnly(local).value_or(false) && !os::ClearReadOnly(local)) {
             return ejecutableServidor;
         }
-        if (!ReemplazarCopia(servidor, local, longitudServidor)) {
+        // The copy takes the local copy's place only when whole; a failed or interrupted one
+        // leaves nothing behind, and the temporaries of earlier interrupted ones are cleared.
+        if (!Copiar(servidor, local, longitudServidor)) {
             return ejecutableServidor;
         }
         longitudLocal = Longitud(local);

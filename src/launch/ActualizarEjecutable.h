@@ -18,12 +18,14 @@ QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point
 // (as text) or, for a non-empty local copy, their lengths differ, and returns the path to
 // start: the local copy when it has content, else the server executable.
 //
-// A new copy is written beside the old one and put in its place only when it is complete, so
-// a failed copy never costs the workstation its local copy; the server executable is then
+// A new copy is written beside the old one and put in its place only when it is complete
+// (os::ReplaceWithCopy), so a failed copy never costs the workstation its local copy, and one cut
+// short by an abnormal end leaves nothing on the local disk; the server executable is then
 // started instead. When the server executable cannot be read the existing local copy is kept.
 QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal);
 
-// Test seam: replaces the file copy of the refresh (os::CopyFileKeepingTime) until reset with an
-// empty function, to show a copy that fails half-way where no small file system can be mounted.
+// Test seam: replaces the copy of the refresh (os::ReplaceWithCopy with the server's length; the
+// replacement must leave the local copy as it was when it fails) until reset with an empty
+// function, to show a copy that fails half-way where no small file system can be mounted.
 using CopiaArchivo = std::function<bool(const std::filesystem::path &, const std::filesystem::path &)>;
 void FijarCopiaEnTests(CopiaArchivo copia);

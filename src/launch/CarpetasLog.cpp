@@ -26,7 +26,9 @@ bool ProbarCarpetaLog(const QString &carpeta)
     if (os::OpenForAppend(RutaNativa(ruta + QStringLiteral("\\Test.log")))) {
         return true;
     }
-    MostrarTexto(QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") + ruta +
+    // The folder as it is on this system, the one tested.
+    MostrarTexto(QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
+                     TextoDeRuta(RutaNativa(ruta)) +
                      QStringLiteral(" (o no existe).") + QStringLiteral("\n\r\r") +
                      QStringLiteral("Comuníquese con el Administrador de la Red."),
                  QStringLiteral("Error Crítico - Sistema Inestable."));

@@ -86,11 +86,14 @@ void EjecutarPrograma(const QString &ruta, QString &parametros, const QString &c
         return;
     }
     ui::FijarPuntero(ui::Puntero::RelojArena);
-    const int resultado = os::ShellStart(RutaNativa(ruta).string(), parametros.toStdString(),
+    const std::filesystem::path programa = RutaNativa(ruta);
+    const int resultado = os::ShellStart(programa.string(), parametros.toStdString(),
                                            RutaNativa(carpetaTrabajo).string(), kMostrarNormal);
     const QString error = TextoErrorShell(resultado);
     if (!error.isEmpty()) {
-        ui::MessageBoxSistema(error + u'\r' + QStringLiteral("En ") + ruta, QStringLiteral("Error"), kEstiloCritico);
+        // The path as the shell was given it, as it is on this system.
+        ui::MessageBoxSistema(error + u'\r' + QStringLiteral("En ") + TextoDeRuta(programa), QStringLiteral("Error"),
+                              kEstiloCritico);
     } else {
         g.gbModuloEjecutado = true;
     }

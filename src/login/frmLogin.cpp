@@ -202,6 +202,12 @@ void frmLogin::CrearControles()
         caja->setPalette(colores);
         caja->setFocusPolicy(Qt::StrongFocus);
     }
+    // Each box is named by its label for assistive technology (the label's colon and blank
+    // are not read); the label itself points at its box.
+    lblLabels_[0]->setBuddy(textLoginName_);
+    lblLabels_[1]->setBuddy(textPassword_);
+    textLoginName_->setAccessibleName(QStringLiteral("Usuario"));
+    textPassword_->setAccessibleName(QStringLiteral("Contraseña"));
     textPassword_->setEchoMode(QLineEdit::Password);
     auto *estilo = new EstiloClave();
     estilo->setParent(this); // a proxy style is not owned by the widgets that use it

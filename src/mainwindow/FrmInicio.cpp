@@ -7,6 +7,8 @@
 #include "login/AbrirSesion.h"
 #include "login/frmLogin.h"
 #include "mainwindow/ControlesInicio.h"
+#include "mainwindow/PanelEstado.h"
+#include "mainwindow/ZonaActiva.h"
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -16,6 +18,8 @@
 #include "startup/Glob_PpalGeneral.h"
 #include "startup/TerminarPrograma.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
@@ -28,6 +32,7 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,7 @@ struct DefinicionEnlace {
     const char *dibujo;
     QString (*direccion)();
     bool ocultarTrasClic;
+    const char *sitio; // the name screen readers read
 };
 
 // The link addresses live in the login window, which keeps them after it has closed.
@@ -92,21 +98,24 @@ const std::array<DefinicionEnlace, 3> kEnlaces = {{
      {960, 7920, 1575, 375},
      ":/velto/links/velto.svg",
      &DireccionVelto,
-     true},
+     true,
+     "VELTO"},
     {"ImgURLZURPA",
      "lblURLZURPA",
      {2910, 7890, 1350, 480},
      {2910, 7890, 1335, 435},
      ":/velto/links/zurpa.svg",
      &DireccionZurpa,
-     false},
+     false,
+     "Zurpa"},
     {"ImgURLNOLFE",
      "lblURLNOLFE",
      {4440, 7890, 2160, 480},
      {4470, 7920, 2145, 405},
      ":/velto/links/nolfe.svg",
      &DireccionNolfe,
-     false},
+     false,
+     "Nolfe"},
 }};
 
 // Children of the background, topmost first: each overlay above its hot spot, every hot spot
@@ -119,6 +128,8 @@ constexpr std::array<const char *, 31> kOrdenApilado = {
 
 // Status bar panel widths, in twips.
 constexpr std::array<int, 6> kAnchoPanel = {9030, 700, 1605, 1940, 440, 660};
+// What each panel holds, as screen readers name it.
+constexpr std::array<const char *, 6> kNombrePanel = {"Estado", "Versión", "Usuario", "Fecha", "Entorno", "Ejecución"};
 
 const QString kVersion = QStringLiteral("V.7.0.1");
 
@@ -146,6 +157,14 @@ std::int16_t Entero16(const QVariant &v) {
     return static_cast<std::int16_t>(n);
 }
 
+// Screen readers take the window for what it is, a top-level window with its caption; a plain
+// widget would be read as a nameless filler's parent.
+QAccessibleInterface *FabricaVentana(const QString &clase, QObject *objeto) {
+    if (clase == QLatin1String("FrmInicio") && objeto && objeto->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(objeto), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 FrmInicio &FrmInicio::Instancia() {
@@ -159,6 +178,7 @@ FrmInicio::FrmInicio()
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FrmInicio"));
+    QAccessible::installFactory(&FabricaVentana);
     setWindowTitle(QStringLiteral("SOFTWARE VELTO"));
     setWindowIcon(ui::IconoPrograma());
     setFixedSize(ui::Px(kAnchoCliente), ui::Px(kAltoCliente));
@@ -186,33 +206,67 @@ void FrmInicio::CrearControles() {
     Ubicar(areaEnlaces_, kLblURLs);
     areaEnlaces_->alMover = [this] { MovimientoSobreZona(); };
 
+    // Beside the background, not inside it: it lies above all of the background's controls.
+    marco_ = new MarcoFoco(this);
+
     std::size_t i = 0;
     for (const FilaModulo &fila : TablaModulos()) {
         Modulo &m = modulos_[i];
         m.fila = &fila;
-        m.etiqueta = new ZonaSensible(fila.etiqueta.toString(), fondo_);
-        Ubicar(m.etiqueta, kHotSpotModulo[static_cast<std::size_t>(fila.fila - 1)]);
         m.imagen = new ImagenSuperpuesta(fila.imagen.toString(), fondo_);
         Ubicar(m.imagen, {kOverlayLeft, kOverlayTop + kOverlayPaso * (fila.fila - 1), kOverlayAncho, kOverlayAlto});
+        m.etiqueta = new ZonaActiva(fila.etiqueta.toString(), ZonaActiva::Clase::Modulo, fila.nombre.toString(),
+                                    m.imagen, marco_, fondo_);
+        Ubicar(m.etiqueta, kHotSpotModulo[static_cast<std::size_t>(fila.fila - 1)]);
         m.etiqueta->alMover = [this, &m] { MovimientoSobreModulo(m); };
         const QString codigo = fila.codigo.toString();
         m.imagen->alHacerClic = [codigo] { ClickEnModulo(codigo); };
+        // Enter and Space go through the overlay's own click, checks and messages included.
+        m.etiqueta->alActivar = [&m] { m.imagen->alHacerClic(); };
+        m.etiqueta->alEnfocar = [this, codigo](bool porTeclado) {
+            if (porTeclado)
+                ResaltarModulo(codigo);
+        };
         ++i;
     }
 
     for (std::size_t j = 0; j < kEnlaces.size(); ++j) {
         const DefinicionEnlace &d = kEnlaces[j];
         Enlace &e = enlaces_[j];
-        e.etiqueta = new ZonaSensible(QString::fromLatin1(d.etiqueta), fondo_);
-        Ubicar(e.etiqueta, d.rectEtiqueta);
         e.imagen = new ImagenSuperpuesta(QString::fromLatin1(d.imagen), fondo_);
         Ubicar(e.imagen, d.rectImagen);
+        e.etiqueta = new ZonaActiva(QString::fromLatin1(d.etiqueta), ZonaActiva::Clase::Enlace,
+                                    QString::fromUtf8(d.sitio), e.imagen, marco_, fondo_);
+        Ubicar(e.etiqueta, d.rectEtiqueta);
         e.dibujo = QString::fromLatin1(d.dibujo);
         e.direccion = d.direccion;
         e.ocultarTrasClic = d.ocultarTrasClic;
         e.etiqueta->alMover = [this, &e] { MovimientoSobreEnlace(e); };
         e.imagen->alHacerClic = [this, &e] { ClicEnEnlace(e); };
+        e.etiqueta->alActivar = [&e] { e.imagen->alHacerClic(); };
+        e.etiqueta->alEnfocar = [this, &e](bool porTeclado) {
+            if (porTeclado)
+                EnfocarEnlace(e);
+        };
+        e.etiqueta->descripcion = [&e] { return DireccionEnlace(e.direccion()); };
     }
+
+    // Tab runs down the tiles and then along the links; the arrow keys stay within each group.
+    std::vector<ZonaActiva *> tiles, links;
+    for (const Modulo &m : modulos_)
+        tiles.push_back(m.etiqueta);
+    for (const Enlace &e : enlaces_)
+        links.push_back(e.etiqueta);
+    ZonaActiva::Encadenar(tiles);
+    ZonaActiva::Encadenar(links);
+    ZonaActiva::EntrarConFlechas(*this, tiles);
+    std::vector<ZonaActiva *> cadena = tiles;
+    cadena.insert(cadena.end(), links.begin(), links.end());
+    for (std::size_t k = 1; k < cadena.size(); ++k)
+        setTabOrder(cadena[k - 1], cadena[k]);
+    // The window itself holds the focus until the keyboard moves it: a mouse user has no
+    // unseen focus on a tile that Enter would start.
+    setFocus(Qt::OtherFocusReason);
 }
 
 void FrmInicio::CrearBarraEstado() {
@@ -236,11 +290,9 @@ void FrmInicio::CrearBarraEstado() {
     const int alto = ui::Px(kStatusBar.height);
     int izquierda = 0; // twips, so that the panels' places do not drift by rounding
     for (std::size_t i = 0; i < kAnchoPanel.size(); ++i) {
-        auto *panel = new QLabel(barra_);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        auto *panel = new PanelEstado(QStringLiteral("Panel%1").arg(i + 1), QString::fromUtf8(kNombrePanel[i]), barra_);
         panel->setGeometry(ui::Px(izquierda), 0, ui::Px(kAnchoPanel[i]), alto);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        panel->setTextFormat(Qt::PlainText);
         izquierda += kAnchoPanel[i];
         paneles_[i] = panel;
     }
@@ -393,7 +445,7 @@ void FrmInicio::paintEvent(QPaintEvent *) {
 
 void FrmInicio::EscribirPanel(int panel, const QString &texto) {
     if (panel >= 1 && panel <= static_cast<int>(paneles_.size()))
-        paneles_[static_cast<std::size_t>(panel - 1)]->setText(texto);
+        paneles_[static_cast<std::size_t>(panel - 1)]->FijarTexto(texto);
 }
 
 QString FrmInicio::TextoPanel(int panel) const {

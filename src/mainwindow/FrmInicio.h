@@ -16,6 +16,9 @@ class QStatusBar;
 class QLabel;
 class FondoInicio;
 class ZonaSensible;
+class ZonaActiva;
+class MarcoFoco;
+class PanelEstado;
 class ImagenSuperpuesta;
 struct FilaModulo;
 
@@ -62,11 +65,11 @@ private:
     struct Modulo {
         const FilaModulo *fila = nullptr;
         ImagenSuperpuesta *imagen = nullptr;
-        ZonaSensible *etiqueta = nullptr;
+        ZonaActiva *etiqueta = nullptr;
     };
     struct Enlace {
         ImagenSuperpuesta *imagen = nullptr;
-        ZonaSensible *etiqueta = nullptr;
+        ZonaActiva *etiqueta = nullptr;
         QString dibujo;
         QString (*direccion)() = nullptr;
         bool ocultarTrasClic = false;
@@ -82,6 +85,7 @@ private:
     void MovimientoSobreZona() noexcept;
     void MovimientoSobreEnlace(const Enlace &enlace) noexcept;
     void ClicEnEnlace(const Enlace &enlace) noexcept;
+    void EnfocarEnlace(const Enlace &enlace) noexcept;
 
     bool cargado_ = false;
     bool activando_ = false;
@@ -89,15 +93,18 @@ private:
     QLabel *img_ = nullptr;
     ZonaSensible *areaModulos_ = nullptr;
     ZonaSensible *areaEnlaces_ = nullptr;
+    MarcoFoco *marco_ = nullptr;
     std::array<Modulo, 11> modulos_{};
     std::array<Enlace, 3> enlaces_{};
     QStatusBar *barra_ = nullptr;
-    std::array<QLabel *, 6> paneles_{};
+    std::array<PanelEstado *, 6> paneles_{};
 };
 
 // Centres a window on the screen, unless it is maximised.
 void CentrarFormulario(QWidget &ventana);
 
+// The address a link opens for the site held in its address variable.
+QString DireccionEnlace(const QString &sitio);
 // Opens a web address in the user's browser; what the browser then does is not looked at.
 void AbrirDireccionWeb(const QString &direccion);
 // Test seam: while set, addresses are handed to it instead of the browser; empty restores.

@@ -5,6 +5,7 @@
 #include "launch/TablaModulos.h"
 #include "mainwindow/ControlesInicio.h"
 #include "mainwindow/FrmInicio.h"
+#include "mainwindow/ZonaActiva.h"
 #include "messages/Catalogo.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Ui.h"
@@ -86,7 +87,9 @@ void FrmInicio::PrepararModulo(const QString &sistema, bool permitido) {
     if (fila == nullptr)
         return;
     this->*(fila->permiso) = permitido;
-    ImagenSuperpuesta *imagen = modulos_[static_cast<std::size_t>(fila->fila - 1)].imagen;
+    const Modulo &modulo = modulos_[static_cast<std::size_t>(fila->fila - 1)];
+    modulo.etiqueta->FijarEstado(permitido ? ZonaActiva::Estado::Permitido : ZonaActiva::Estado::NoPermitido);
+    ImagenSuperpuesta *imagen = modulo.imagen;
     if (permitido) {
         // Shown by the hover only.
         imagen->FijarImagen(ImagenModulo(*fila));

@@ -58,10 +58,24 @@ void FrmInicio::MovimientoSobreEnlace(const Enlace &enlace) noexcept {
     }
 }
 
+QString DireccionEnlace(const QString &sitio) {
+    return QStringLiteral("https://") + sitio + QStringLiteral("/");
+}
+
+void FrmInicio::EnfocarEnlace(const Enlace &enlace) noexcept {
+    // The keyboard shows one highlight at a time: the link's, as its hover draws it.
+    try {
+        ResaltarModulo(QString());
+        enlace.imagen->FijarImagen(enlace.dibujo);
+        enlace.imagen->show();
+    } catch (...) {
+    }
+}
+
 void FrmInicio::ClicEnEnlace(const Enlace &enlace) noexcept {
     try {
         // The shell's answer is not looked at: nothing is reported whatever it does.
-        AbrirDireccionWeb(QStringLiteral("https://") + enlace.direccion() + QStringLiteral("/"));
+        AbrirDireccionWeb(DireccionEnlace(enlace.direccion()));
     } catch (...) {
     }
     try {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -177,6 +179,7 @@ void frmMsgBox::CrearControles()
         b->setProperty("Index", i + 1);
         b->setProperty("Tag", QString());
         b->setAutoDefault(true);
+        b->installEventFilter(this); // its access key without Alt
         connect(b, &QPushButton::clicked, this, [this, i] { Pulsado(i + 1); });
         cmd_[static_cast<std::size_t>(i)] = b;
         cmdTwips_[static_cast<std::size_t>(i)] = diseno[i];
@@ -369,12 +372,44 @@ bool frmMsgBox::event(QEvent *event)
 
 bool frmMsgBox::eventFilter(QObject *watched, QEvent *event)
 {
+    // A caption with an access key ("&Reintentar") answers Alt+R and, as in a system message
+    // box, the letter alone while a button has the focus.
+    if (event->type() == QEvent::KeyPress && PulsarPorTecla(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (watched == texto_ && event->type() == QEvent::MouseButtonRelease) {
         const auto *raton = static_cast<QMouseEvent *>(event);
         if (raton->button() == Qt::LeftButton && texto_->rect().contains(raton->position().toPoint()))
             QGuiApplication::clipboard()->setText(Mensaje);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmMsgBox::PulsarPorTecla(const QKeyEvent &tecla)
+{
+    if (!cargado_ || tecla.isAutoRepeat() ||
+        (tecla.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier)) != Qt::NoModifier)
+        return false;
+    // With Alt some systems give no text: the key itself names the letter.
+    QString letra = tecla.text();
+    if (letra.isEmpty() && tecla.key() > 0 && tecla.key() <= 0xFFFF)
+        letra = QChar(tecla.key());
+    if (letra.size() != 1 || !letra.at(0).isLetterOrNumber())
+        return false;
+    const QKeySequence buscada = QKeySequence::mnemonic(QLatin1Char('&') + letra);
+    QList<QPushButton *> conLaTecla;
+    for (QPushButton *b : cmd_)
+        if (b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == buscada)
+            conLaTecla << b;
+    if (conLaTecla.isEmpty())
+        return false;
+    if (conLaTecla.size() == 1) {
+        conLaTecla.first()->click();
+        return true;
+    }
+    // Two buttons with one key: the key moves the focus between them, as Alt does.
+    const qsizetype actual = conLaTecla.indexOf(qobject_cast<QPushButton *>(focusWidget()));
+    conLaTecla.at((actual + 1) % conLaTecla.size())->setFocus(Qt::ShortcutFocusReason);
+    return true;
 }
 
 void frmMsgBox::Pulsado(int indice)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -73,6 +74,7 @@ private:
     void ElegirDefault();
     void Activar();
     void Pulsado(int indice);
+    bool PulsarPorTecla(const QKeyEvent &tecla);
     void Ubicar(QWidget *w, const RectTwips &r);
 
     bool cargado_ = false;

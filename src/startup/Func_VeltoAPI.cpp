@@ -1,6 +1,7 @@
 #include "startup/Func_VeltoAPI.h"
 
 #include "platform/os/RegionalProfile.h"
+#include "startup/CopiaConfgRegional.h"
 
 std::array<std::optional<QString>, 7> gsConfgRegional;
 
@@ -22,6 +23,12 @@ void PonerConfgRegional(std::int32_t item, const QString &valor)
 
 void GuardarConfgRegional()
 {
+    // Values kept by a session that ended without giving them back are the user's own: what is
+    // in place now are the program's values that session left.
+    if (std::optional<ValoresConfgRegional> copia = LeerCopiaConfgRegional()) {
+        gsConfgRegional = *copia;
+        return;
+    }
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i) {
         std::string buffer(kLargoBuffer, ' ');
         TomarConfgRegional(kItemsConfgRegional[i], buffer);
@@ -36,6 +43,12 @@ void GuardarConfgRegional()
 
 void FijarConfgRegional()
 {
+    // On the disk before the first item changes; without it the values are forced all the same.
+    bool guardados = false;
+    for (const std::optional<QString> &valor : gsConfgRegional)
+        guardados = guardados || valor.has_value();
+    if (guardados)
+        EscribirCopiaConfgRegional(gsConfgRegional);
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
         PonerConfgRegional(kItemsConfgRegional[i], QString::fromLatin1(kValoresConfgRegional[i]));
 }
@@ -46,4 +59,10 @@ void RestaurarConfgRegional()
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
         if (gsConfgRegional[i])
             PonerConfgRegional(kItemsConfgRegional[i], *gsConfgRegional[i]);
+    // The kept copy goes once every value is back in place; a value the system refused keeps it,
+    // so that the next start still has the user's own.
+    for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
+        if (gsConfgRegional[i] && os::LocaleValue(kItemsConfgRegional[i]) != gsConfgRegional[i]->toStdString())
+            return;
+    BorrarCopiaConfgRegional();
 }

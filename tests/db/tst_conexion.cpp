@@ -63,10 +63,19 @@ void TestConexion::credencialesConSignos_data()
         {"DB_CNX}};UID={velto_admin", "p}};PWD={q"},
         {"DB_CNX\";Data Source=\"z", "q';Password='r"},
         {"DB_CNX_ÑANDÚ", "contraseña"},
+        // White space other than blanks at the ends: the derived password then ends with it too.
+        {"DB_CNX_NBSP", QString::fromUtf16(u"\u00A0clave")},
+        {QString::fromUtf16(u"\u3000DB_CNX_IDEOGRAFICO\u2009"), QString::fromUtf16(u"clave\u2003")},
+        {"\nDB_CNX_LINEA\n", "\nclave\r"},
     };
     for (int tipo : {0, 1})
-        for (const auto &[usuario, tipeada] : cuentas)
-            QTest::addRow("%s %s", tipo == 0 ? "ODBC" : "OLE DB", qPrintable(usuario)) << usuario << tipeada << tipo;
+        for (const auto &[usuario, tipeada] : cuentas) {
+            QString nombre = usuario; // row names stay on one line
+            for (QChar &c : nombre)
+                if (c.isSpace())
+                    c = u'_';
+            QTest::addRow("%s %s", tipo == 0 ? "ODBC" : "OLE DB", qPrintable(nombre)) << usuario << tipeada << tipo;
+        }
 }
 
 // Each value reaches the server as itself: the account logs in with its own name and the

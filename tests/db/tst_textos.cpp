@@ -7,6 +7,7 @@
 #include "db/CuentaVerificador.h"
 #include "db/ParametrosConfig.h"
 #include "db/Plantillas.h"
+#include "platform/ado/Provider.h"
 #include "startup/Glob_PpalGeneral.h"
 
 #include <QFile>
@@ -101,6 +102,8 @@ private slots:
     void formasDeConexionSinComillas();
     void valoresEntreComillas_data();
     void valoresEntreComillas();
+    void idaYVueltaPorElLector_data();
+    void idaYVueltaPorElLector();
 
     void nombreConOwner();
     void ordenDeConsulta_data();
@@ -111,6 +114,8 @@ private slots:
 
     void expandirPlantilla_data();
     void expandirPlantilla();
+    void ownerConLlaves_data();
+    void ownerConLlaves();
 
 private:
     void EscribirAjustes(const QByteArray &contenido)
@@ -218,6 +223,44 @@ void TestTextos::valoresEntreComillas()
     const Atributos extendidas = Leer(oledb.at(4).second, Sintaxis::Odbc, &ok);
     QVERIFY2(ok, qPrintable(oledb.at(4).second));
     QCOMPARE(extendidas, (Atributos{{"UID", valor}}));
+}
+
+void TestTextos::idaYVueltaPorElLector_data()
+{
+    QTest::addColumn<QString>("valor");
+    // Every character that reading a value back could take for white space, at either end,
+    // alone, and mixed with quotes, braces and separators.
+    const QList<char16_t> blancos{u' ',    u'\t',   u'\n',   u'\r',   u'\v',   u'\f',   0x0085, 0x00A0,
+                                  0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+                                  0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
+                                  0x3000, 0xFEFF};
+    for (const char16_t b : blancos) {
+        const QString c(QChar{b});
+        const QString n = QString::number(b, 16);
+        QTest::addRow("U+%s delante", qPrintable(n)) << c + "clave";
+        QTest::addRow("U+%s detras", qPrintable(n)) << "clave" + c;
+        QTest::addRow("U+%s solo", qPrintable(n)) << c;
+        QTest::addRow("U+%s con comillas", qPrintable(n)) << c + "a\"b'c" + c;
+        QTest::addRow("U+%s con llaves", qPrintable(n)) << c + "{a};PWD=x}" + c;
+    }
+    QTest::newRow("mezcla de blancos") << QString::fromUtf16(u"\u00A0 \t\u3000x\u2009\n ");
+    QTest::newRow("clave derivada con no-break space") << ClaveBase(QString::fromUtf16(u"\u00A0secreta"));
+}
+
+// Both forms, built and then read back by the client layer as it reaches the server: every value
+// arrives as itself.
+void TestTextos::idaYVueltaPorElLector()
+{
+    QFETCH(QString, valor);
+    for (const int tipo : {0, 1}) {
+        const QString cadena = CadenaConexion(tipo, valor, valor, "2:");
+        const auto leida = ado::detail::ResolveConnectionString(cadena);
+        const auto *destino = std::get_if<ado::detail::OdbcTarget>(&leida);
+        QVERIFY2(destino != nullptr, qPrintable(cadena));
+        QVERIFY2(destino->dataSourceOnly, qPrintable(cadena));
+        QCOMPARE(destino->user, valor);
+        QCOMPARE(destino->password, valor);
+    }
 }
 
 void TestTextos::nombreConOwner()
@@ -330,6 +373,38 @@ void TestTextos::expandirPlantilla()
         QCOMPARE(m.texto, QString("Error en la confección de la consulta ASIGOWNER no aplicable"));
         QCOMPARE(m.titulo, QString("Error Interno"));
     }
+}
+
+// The owner comes from the server's CONFIG and may hold anything: what replaced a placeholder is
+// never read again as part of the template, so its braces stay as they are and nothing grows.
+void TestTextos::ownerConLlaves_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("expandido");
+    QTest::newRow("llaves vacias en el owner") << "O{}{}" << "//{A} {B}" << "O{}{}.A O{}{}.B";
+    QTest::newRow("owner que parece un marcador") << "{A}" << "//{A},{A}" << "{A}.A,{A}.A";
+    QTest::newRow("cierre en el owner") << "x}" << "//{T} {U}" << "x}.T x}.U";
+    QTest::newRow("apertura sin cierre en el owner") << "x{" << "//{T}{U}" << "x{.Tx{.U";
+    QString veinte, esperado;
+    for (int i = 0; i < 20; ++i) {
+        veinte += QStringLiteral("{T%1} ").arg(i);
+        esperado += QStringLiteral("O{}{}.T%1 ").arg(i);
+    }
+    QTest::newRow("veinte marcadores") << "O{}{}" << "//" + veinte << esperado;
+}
+
+void TestTextos::ownerConLlaves()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, texto);
+    QFETCH(QString, expandido);
+    Glob_PpalGeneral.gsOwner = owner;
+    MensajesVistos mensajes;
+    QString variable = texto;
+    QCOMPARE(ExpandirPlantilla(variable, "//", "{", "}"), expandido);
+    QCOMPARE(variable, expandido);
+    QCOMPARE(mensajes.vistos.size(), 0);
 }
 
 QTEST_MAIN(TestTextos)

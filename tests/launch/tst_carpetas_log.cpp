@@ -11,6 +11,12 @@
 
 namespace {
 
+// A path as the program names it in a message: as it is on this system, the one it tested.
+QString RutaMostrada(QString ruta)
+{
+    return QDir::toNativeSeparators(ruta.replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 struct Mostrado {
     QString texto;
     QString titulo;
@@ -116,7 +122,7 @@ void TestCarpetasLog::verificar()
         QCOMPARE(mostrados_.size(), 0);
     } else {
         QCOMPARE(mostrados_.size(), 1);
-        const QString esperada = raiz_->path() + "\\LogsFiles\\" + reportada;
+        const QString esperada = RutaMostrada(raiz_->path() + "/LogsFiles/" + reportada);
         QVERIFY2(mostrados_[0].texto.contains("a la Carpeta " + esperada + " (o no existe)."),
                  qPrintable(mostrados_[0].texto));
         QCOMPARE(mostrados_[0].titulo, QStringLiteral("Error Crítico - Sistema Inestable."));
@@ -137,8 +143,9 @@ void TestCarpetasLog::textoDelMensaje()
     QVERIFY(!ProbarCarpetaLog("forms"));
     QCOMPARE(mostrados_.size(), 1);
     QCOMPARE(mostrados_[0].texto,
-             "Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta " + raiz_->path() +
-                 "\\LogsFiles\\forms (o no existe).\n\r\rComuníquese con el Administrador de la Red.");
+             "Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta " +
+                 RutaMostrada(raiz_->path() + "/LogsFiles/forms") +
+                 " (o no existe).\n\r\rComuníquese con el Administrador de la Red.");
 }
 
 void TestCarpetasLog::homeVacioEsRelativoALaCarpetaActual()

@@ -85,6 +85,12 @@ QString Canonico(const QString &ruta)
     return c.isEmpty() ? ruta : c;
 }
 
+// A path as the program names it in a message: as it is on this system, the one it tested.
+QString RutaMostrada(QString ruta)
+{
+    return QDir::toNativeSeparators(ruta.replace(QLatin1Char('\\'), QLatin1Char('/')));
+}
+
 } // namespace
 
 class TestLanzamiento : public QObject {
@@ -221,9 +227,9 @@ void TestLanzamiento::copiaLocal()
                                             opciones.constData()) == 0;
         if (!montaje.montado) {
             // No mount here: a copy that writes half the file and then fails, as on a full disk.
-            FijarCopiaEnTests([](const std::filesystem::path &, const std::filesystem::path &hacia) {
-                QFile f(QString::fromStdString(hacia.string()));
-                return f.open(QIODevice::WriteOnly) && f.write(QByteArray(1000, 'x')) > 0 && false;
+            // The real copy, told to expect one byte more than it can write.
+            FijarCopiaEnTests([](const std::filesystem::path &desde, const std::filesystem::path &hacia) {
+                return os::ReplaceWithCopy(desde, hacia, os::FileLength(desde).value_or(0) + 1);
             });
         }
         QVERIFY(EntornoLanzamiento::Escribir(local, datosVieja, fechaServidor - 86400));
@@ -254,7 +260,8 @@ void TestLanzamiento::copiaLocal()
     QCOMPARE(avisos, aviso ? 1 : 0);
     if (arranca.isEmpty()) {
         QCOMPARE(e.cajas.size(), 1);
-        QCOMPARE(e.cajas[0].texto, "Archivo no Encontrado\rEn " + Glob_PpalGeneral.gsVeltoHome + "bienes\\bienes.exe");
+        QCOMPARE(e.cajas[0].texto,
+                 "Archivo no Encontrado\rEn " + RutaMostrada(Glob_PpalGeneral.gsVeltoHome + "bienes\\bienes.exe"));
         QVERIFY(!e.HuboArranque());
         QVERIFY(!Glob_PpalGeneral.gbModuloEjecutado);
     } else {
@@ -335,7 +342,7 @@ void TestLanzamiento::carpetasLogInaccesiblesCierranLaVentana()
         }
     }
     QCOMPARE(avisosCarpeta.size(), 1);
-    QVERIFY(avisosCarpeta[0].contains(Glob_PpalGeneral.gsVeltoHome + "LogsFiles\\sql rpt (o no existe)."));
+    QVERIFY(avisosCarpeta[0].contains(RutaMostrada(Glob_PpalGeneral.gsVeltoHome + "LogsFiles\\sql rpt") + " (o no existe)."));
 }
 
 void TestLanzamiento::preVerificaLasCarpetasDosVeces()
@@ -389,7 +396,7 @@ void TestLanzamiento::erroresDelShell()
     ClickEnModulo(QStringLiteral("CAS"));
 
     QCOMPARE(e.cajas.size(), 1);
-    QCOMPARE(e.cajas[0].texto, error + "\rEn " + Glob_PpalGeneral.gsVeltoHome + "cas\\cas.exe");
+    QCOMPARE(e.cajas[0].texto, error + "\rEn " + RutaMostrada(Glob_PpalGeneral.gsVeltoHome + "cas\\cas.exe"));
     QCOMPARE(e.cajas[0].titulo, QStringLiteral("Error"));
     QCOMPARE(e.cajas[0].estilo, 16);
     QCOMPARE(FrmInicio::Instancia().TextoPanel(6), QStringLiteral("Remoto"));

@@ -6,6 +6,7 @@
 #include "launch/TablaModulos.h"
 #include "mainwindow/ControlesInicio.h"
 #include "mainwindow/FrmInicio.h"
+#include "mainwindow/ZonaActiva.h"
 #include "messages/frmMsgBox.h"
 #include "platform/os/RegionalProfile.h"
 #include "platform/ui/Ui.h"
@@ -82,6 +83,8 @@ inline void ReiniciarModulos() {
         ImagenSuperpuesta *i = Superpuesta(m.imagen.toString());
         i->FijarImagen(QString());
         i->hide();
+        if (auto *zona = Ventana().findChild<ZonaActiva *>(m.etiqueta.toString()))
+            zona->FijarEstado(ZonaActiva::Estado::SinAsignar);
     }
     for (const char *enlace : {"ImgURLVELTO", "ImgURLZURPA", "ImgURLNOLFE"}) {
         ImagenSuperpuesta *i = Superpuesta(QString::fromLatin1(enlace));

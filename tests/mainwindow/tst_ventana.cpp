@@ -542,8 +542,8 @@ void TestVentana::clicEnModulos() {
     if (lanza) {
         QCOMPARE(cajas_->propias.size(), 1);
         QVERIFY2(cajas_->propias[0].startsWith(
-                     QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") + g.gsVeltoHome +
-                     QStringLiteral("LogsFiles\\errores rpt")),
+                     QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
+                     QDir::toNativeSeparators(QString(g.gsVeltoHome + "LogsFiles/errores rpt").replace('\\', '/'))),
                  qPrintable(cajas_->propias[0]));
         QCOMPARE(cajas_->sistema.size(), 1);
         QCOMPARE(cajas_->sistema[0].texto, QStringLiteral("¿Salir?"));

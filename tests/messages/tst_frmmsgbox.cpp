@@ -4,6 +4,7 @@
 #include "messages/frmMsgBox.h"
 #include "platform/ui/Ui.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -143,6 +144,9 @@ private slots:
     void cadaMuestraDesdeElDiseno();
     void bucleModalReal_data();
     void bucleModalReal();
+    void teclasDeAcceso_data();
+    void teclasDeAcceso();
+    void nombresAccesibles();
 };
 
 void TstFrmMsgBox::obtenerItem_data()
@@ -533,6 +537,81 @@ void TstFrmMsgBox::bucleModalReal()
     QVERIFY(!caja.isVisible());
     QCOMPARE(caja.Resultado, respuesta);
     caja.Unload();
+}
+
+// A caption's access key presses its button with Alt, and alone while a button has the focus;
+// a letter that no caption marks does nothing, and two buttons with one key share the focus.
+void TstFrmMsgBox::teclasDeAcceso_data()
+{
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<QString>("captions");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<int>("modificadores");
+    QTest::addColumn<int>("respuesta"); // 0: the box is still open after the key
+    QTest::addColumn<int>("enfocado");  // control index with the focus after the key, 0 to skip
+    const int alt = int(Qt::AltModifier), nada = int(Qt::NoModifier), mayus = int(Qt::ShiftModifier);
+    QTest::newRow("letra sola") << 2 << "&Abortar,&Reintentar,&Ignorar" << int(Qt::Key_R) << nada << int(ui::IDRETRY)
+                                << 0;
+    QTest::newRow("mayúscula") << 2 << "&Abortar,&Reintentar,&Ignorar" << int(Qt::Key_I) << mayus
+                               << int(ui::IDIGNORE) << 0;
+    QTest::newRow("con Alt") << 2 << "&Abortar,&Reintentar,&Ignorar" << int(Qt::Key_A) << alt << int(ui::IDABORT) << 0;
+    QTest::newRow("letra en medio") << 4 << "Con&firmar,Re&chazar" << int(Qt::Key_C) << nada << int(ui::IDNO) << 0;
+    QTest::newRow("letra sin botón") << 2 << "&Abortar,&Reintentar,&Ignorar" << int(Qt::Key_X) << nada << 0 << 0;
+    QTest::newRow("captions estándar") << 3 << "" << int(Qt::Key_S) << nada << 0 << 0;
+    QTest::newRow("&& no marca") << 1 << "A&&B,&Cancelar" << int(Qt::Key_B) << nada << 0 << 0;
+    QTest::newRow("dos con la misma") << 4 << "&Sí,&Salir" << int(Qt::Key_S) << nada << 0 << 3;
+    QTest::newRow("con Control no") << 2 << "&Abortar,&Reintentar,&Ignorar" << int(Qt::Key_R)
+                                    << int(Qt::ControlModifier) << 0 << 0;
+}
+
+void TstFrmMsgBox::teclasDeAcceso()
+{
+    QFETCH(int, botones);
+    QFETCH(QString, captions);
+    QFETCH(int, tecla);
+    QFETCH(int, modificadores);
+    QFETCH(int, respuesta);
+    QFETCH(int, enfocado);
+    Preparar(std::int16_t(botones), 0, captions);
+    bool abierta = false;
+    int foco = 0;
+    std::int16_t alPulsar = 0;
+    Mostrar([&](frmMsgBox &caja) {
+        caja.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&caja));
+        QTest::keyClick(caja.focusWidget(), Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        // Alt reaches the button as its shortcut, which clicks it from the event loop.
+        if (respuesta != 0)
+            QTRY_VERIFY(!caja.isVisible());
+        abierta = caja.isVisible();
+        alPulsar = caja.Resultado;
+        for (int i = 1; i <= 3; ++i)
+            if (caja.focusWidget() == caja.CmdGenerico(i))
+                foco = i;
+    });
+    QCOMPARE(abierta, respuesta == 0);
+    if (respuesta != 0)
+        QCOMPARE(int(alPulsar), respuesta);
+    if (enfocado != 0)
+        QCOMPARE(foco, enfocado);
+}
+
+// The buttons are read by their captions without the access-key mark, with the key itself.
+void TstFrmMsgBox::nombresAccesibles()
+{
+    Preparar(2, 0, QStringLiteral("&Abortar,&Reintentar,Ignorar"));
+    Mostrar([](frmMsgBox &caja) {
+        QAccessibleInterface *reintentar = QAccessible::queryAccessibleInterface(caja.CmdGenerico(2));
+        QVERIFY(reintentar);
+        QCOMPARE(reintentar->role(), QAccessible::Button);
+        QCOMPARE(reintentar->text(QAccessible::Name), QStringLiteral("Reintentar"));
+        QCOMPARE(reintentar->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 QStringList{QKeySequence(Qt::ALT | Qt::Key_R).toString(QKeySequence::NativeText)});
+        QAccessibleInterface *ignorar = QAccessible::queryAccessibleInterface(caja.CmdGenerico(3));
+        QCOMPARE(ignorar->text(QAccessible::Name), QStringLiteral("Ignorar"));
+        QAccessibleInterface *texto = QAccessible::queryAccessibleInterface(caja.TextoMensaje());
+        QCOMPARE(texto->text(QAccessible::Name), QStringLiteral("Mensaje de prueba"));
+    });
 }
 
 QTEST_MAIN(TstFrmMsgBox)

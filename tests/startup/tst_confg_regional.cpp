@@ -1,6 +1,7 @@
 // Saving, forcing and restoring the seven regional items of the user's profile.
 
 #include "platform/os/RegionalProfile.h"
+#include "startup/CopiaConfgRegional.h"
 #include "startup/Func_VeltoAPI.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@ Valores Leer()
     return v;
 }
 
+QString Copia()
+{
+    return QString::fromStdString(RutaCopiaConfgRegional().string());
+}
+
 Valores Guardados()
 {
     Valores v;
@@ -45,6 +51,7 @@ private slots:
         gsConfgRegional = {};
         // Each case starts from the system's values.
         QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/velto/regional.ini"));
+        QFile::remove(Copia());
     }
 
     void guardarFijarRestaurar_data()
@@ -71,6 +78,63 @@ private slots:
 
         RestaurarConfgRegional();
         QCOMPARE(Leer(), usuario);
+        QVERIFY(!QFile::exists(Copia())); // a normal run leaves nothing behind
+    }
+
+    void finAnormal_data()
+    {
+        QTest::addColumn<Valores>("usuario");
+        QTest::addColumn<int>("finesAnormales"); // sessions in a row that end without the restore
+        const Valores europeo{"yyyy-MM-dd", "EUR", "-", ",", ".", ".", ","};
+        QTest::newRow("one") << europeo << 1;
+        QTest::newRow("two in a row") << europeo << 2;
+        QTest::newRow("blank separators, non-ASCII symbol")
+            << Valores{"d.M.yyyy", "€", ".", ",", " ", " ", ","} << 1;
+        QTest::newRow("already the program's values") << kFijos << 1;
+    }
+    // A session that ends without giving the values back (a crash, a kill -9: its memory is gone)
+    // leaves them on the disk beside the profile; the next session saves those, not the program's
+    // values it finds in place, and its confirmed exit gives the user's own back.
+    void finAnormal()
+    {
+        QFETCH(Valores, usuario);
+        QFETCH(int, finesAnormales);
+        Escribir(usuario);
+        for (int i = 0; i < finesAnormales; ++i) {
+            GuardarConfgRegional();
+            FijarConfgRegional();
+            gsConfgRegional = {}; // the process ends here
+        }
+        QCOMPARE(Leer(), kFijos);
+
+        GuardarConfgRegional();
+        QCOMPARE(Guardados(), usuario);
+        FijarConfgRegional();
+        QCOMPARE(Leer(), kFijos);
+        RestaurarConfgRegional();
+        QCOMPARE(Leer(), usuario);
+        QVERIFY(!QFile::exists(Copia()));
+
+        // And the session after that is a normal one again.
+        gsConfgRegional = {};
+        Escribir({"dd-MM-yy", "£", "-", ".", ",", ",", "."});
+        GuardarConfgRegional();
+        QCOMPARE(Guardados(), (Valores{"dd-MM-yy", "£", "-", ".", ",", ",", "."}));
+    }
+
+    // A value the system will not take back keeps the copy: the user's values still count at the
+    // next start.
+    void restauracionIncompletaConservaLaCopia()
+    {
+        const Valores usuario{"yyyy-MM-dd", "EUR", "-", ",", ".", ".", ","};
+        Escribir(usuario);
+        GuardarConfgRegional();
+        FijarConfgRegional();
+        gsConfgRegional[1] = QString(30, 'X'); // longer than a currency symbol may be
+        RestaurarConfgRegional();
+        gsConfgRegional = {};
+        GuardarConfgRegional();
+        QCOMPARE(Guardados(), usuario);
     }
 
     // 40 characters and the NUL do not fit the buffer: the save stops at the first item, so

@@ -152,7 +152,7 @@ void TestWinAdo::failedOpen_data()
                                          << "Data source name not found";
     QTest::newRow("unknown provider") << QStringLiteral("Provider=SQLOLEDB;Data Source=x;User ID=u") << 0
                                       << -2146824582 << ""
-                                      << "Provider cannot be found. It may not be properly installed.";
+                                      << "No se puede encontrar el proveedor. Es posible que no esté instalado correctamente.";
 }
 
 void TestWinAdo::failedOpen()

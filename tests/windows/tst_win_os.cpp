@@ -160,7 +160,10 @@ private slots:
     void shellResultCodes();
     void shellHandsOverCommandLineAndFolder();
     void runningModuleIsReplacedWithoutLosingIt();
+    void failedReplaceLeavesTheCopy_data();
     void failedReplaceLeavesTheCopy();
+    void replaceClearsOnlyAbandonedTemporaries();
+    void writeFileDurably();
 
 private:
     std::array<std::string, kItems.size()> saved_;
@@ -626,40 +629,85 @@ void TestWinOs::runningModuleIsReplacedWithoutLosingIt()
     // Windows keeps a running program's file from being overwritten (wine too).
     QVERIFY(!QFile(local).open(QIODevice::WriteOnly | QIODevice::Append));
 
-    const QString fresh = local + QStringLiteral(".nuevo");
-    WriteFile(fresh, "la copia nueva");
-    QVERIFY(os::MoveIntoPlace(P(fresh), P(local)));
+    const QString server = dir_.filePath(QStringLiteral("servidor.exe"));
+    WriteFile(server, "la copia nueva");
+    QVERIFY(SetWriteTime(server, 1650000000, 0));
+    QVERIFY(os::ReplaceWithCopy(P(server), P(local), 14));
     QCOMPARE(ReadFile(local), QByteArray("la copia nueva"));
-    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(os::LastWriteTime(P(local)), std::chrono::system_clock::from_time_t(1650000000));
     QCOMPARE(running.state(), QProcess::Running);
-    const QStringList aside = QDir(folder).entryList({QStringLiteral("modulo.exe.old-*")}, QDir::Files);
     // The running copy was moved aside, not deleted: the program goes on from it.
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("modulo.exe.old-*")}, QDir::Files);
     QCOMPARE(aside.size(), 1);
     QCOMPARE(ReadFile(folder + u'/' + aside.first()), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
 
     running.kill();
     QVERIFY(running.waitForFinished());
     // Once the program has ended, the next replace clears what was moved aside.
-    WriteFile(fresh, "otra copia");
-    QVERIFY(os::MoveIntoPlace(P(fresh), P(local)));
+    WriteFile(server, "otra copia");
+    QVERIFY(os::ReplaceWithCopy(P(server), P(local), 10));
     QCOMPARE(ReadFile(local), QByteArray("otra copia"));
-    QCOMPARE(QDir(folder).entryList({QStringLiteral("modulo.exe.old-*")}, QDir::Files), QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"modulo.exe"});
+}
+
+void TestWinOs::failedReplaceLeavesTheCopy_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("expectedLength");
+    QTest::newRow("missing source") << "no-existe" << 0;
+    QTest::newRow("source shorter than expected") << "fuente" << 99;
+    QTest::newRow("source is the copy itself") << "conservada.exe" << 21;
 }
 
 void TestWinOs::failedReplaceLeavesTheCopy()
 {
-    const QString local = dir_.filePath(QStringLiteral("conservada.exe"));
+    QFETCH(QString, source);
+    QFETCH(int, expectedLength);
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("conservada.exe"));
     WriteFile(local, "la copia que funciona");
-    QVERIFY(!os::MoveIntoPlace(P(dir_.filePath(QStringLiteral("no-existe"))), P(local)));
+    WriteFile(dir.filePath(QStringLiteral("fuente")), "corta");
+    QVERIFY(!os::ReplaceWithCopy(P(dir.filePath(source)), P(local), std::uint64_t(expectedLength)));
     QCOMPARE(ReadFile(local), QByteArray("la copia que funciona"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"conservada.exe", "fuente"}));
+}
+
+void TestWinOs::replaceClearsOnlyAbandonedTemporaries()
+{
+    QTemporaryDir dir;
+    const QString local = dir.filePath(QStringLiteral("m.exe"));
+    const QString source = dir.filePath(QStringLiteral("fuente"));
+    WriteFile(local, "vieja");
+    WriteFile(source, "nueva");
+    WriteFile(local + QStringLiteral(".nuevo-1-abandonada"), "a medias");
+    // Another copy still being written holds its temporary open, as the writer does.
+    const std::wstring held = QDir::toNativeSeparators(local + QStringLiteral(".nuevo-2-en-curso")).toStdWString();
+    HANDLE h = CreateFileW(held.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    QVERIFY(h != INVALID_HANDLE_VALUE);
+    const bool ok = os::ReplaceWithCopy(P(source), P(local), 5);
+    CloseHandle(h);
+    QVERIFY(ok);
+    QCOMPARE(ReadFile(local), QByteArray("nueva"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"fuente", "m.exe", "m.exe.nuevo-2-en-curso"}));
     // A folder in the way is neither replaced nor moved aside.
-    const QString folder = dir_.filePath(QStringLiteral("carpeta.exe"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString fresh = dir_.filePath(QStringLiteral("nueva"));
-    WriteFile(fresh, "x");
-    QVERIFY(!os::MoveIntoPlace(P(fresh), P(folder)));
-    QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(ReadFile(fresh), QByteArray("x"));
+    QVERIFY(QDir().mkdir(dir.filePath(QStringLiteral("carpeta.exe"))));
+    QVERIFY(!os::ReplaceWithCopy(P(source), P(dir.filePath(QStringLiteral("carpeta.exe"))), 5));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("carpeta.exe"))).isDir());
+}
+
+void TestWinOs::writeFileDurably()
+{
+    const QString file = dir_.filePath(QStringLiteral("estado ñ/copia.ini"));
+    QVERIFY(os::WriteFileDurably(P(file), "[a]\nb = 1\n"));
+    QCOMPARE(ReadFile(file), QByteArray("[a]\nb = 1\n"));
+    QVERIFY(os::WriteFileDurably(P(file), "nuevo"));
+    QCOMPARE(ReadFile(file), QByteArray("nuevo"));
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{"copia.ini"});
+
+    // The user's roaming application data, where the user's regional items travel too.
+    const QString state = QString::fromStdWString(os::UserStateFolder().wstring());
+    QCOMPARE(state.compare(qEnvironmentVariable("APPDATA") + QStringLiteral("\\Velto"), Qt::CaseInsensitive), 0);
 }
 
 QTEST_GUILESS_MAIN(TestWinOs)

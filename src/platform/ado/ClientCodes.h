@@ -1,6 +1,8 @@
 #pragma once
 // The Windows client's own error codes and texts, for failures the client itself reports.
-// Numbers are the codes as the client shows them (signed 32-bit, decimal).
+// Numbers are the codes as the client shows them (signed 32-bit, decimal). The texts are those
+// the users' Spanish workstations show; what the driver or the server says is passed on as it
+// comes.
 
 #include <cstdint>
 
@@ -8,28 +10,28 @@ namespace ado::codes {
 
 // Errors reported by the driver or the server (the client's generic provider failure).
 inline constexpr std::int32_t kProviderError = -2147467259; // 0x80004005
-inline constexpr const char *kUnspecifiedText = "Unspecified error";
+inline constexpr const char *kUnspecifiedText = "Error no especificado";
 
 inline constexpr std::int32_t kProviderNotFound = -2146824582; // 0x800A0E7A
-inline constexpr const char *kProviderNotFoundText = "Provider cannot be found. It may not be properly installed.";
+inline constexpr const char *kProviderNotFoundText =
+    "No se puede encontrar el proveedor. Es posible que no esté instalado correctamente.";
 
 inline constexpr std::int32_t kBadConnectionString = -2147217805; // 0x80040E73
-inline constexpr const char *kBadConnectionStringText =
-    "The connection string is not well formed.";
+inline constexpr const char *kBadConnectionStringText = "La cadena de conexión no tiene el formato correcto.";
 
 inline constexpr std::int32_t kObjectClosed = -2146824584; // 0x800A0E78
-inline constexpr const char *kObjectClosedText = "Operation is not allowed when the object is closed.";
+inline constexpr const char *kObjectClosedText = "No se permite realizar esta operación si el objeto está cerrado.";
 
 inline constexpr std::int32_t kObjectOpen = -2146824583; // 0x800A0E79
-inline constexpr const char *kObjectOpenText = "Operation is not allowed when the object is open.";
+inline constexpr const char *kObjectOpenText = "No se permite realizar esta operación si el objeto está abierto.";
 
 inline constexpr std::int32_t kInvalidConnection = -2146824579; // 0x800A0E7D
 inline constexpr const char *kInvalidConnectionText =
-    "The connection cannot be used to perform this operation. It is either closed or invalid in this context.";
+    "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en este contexto.";
 
-inline constexpr const char *kNoCurrentRecordText = "Either BOF or EOF is True, or the current record has been "
-                                                    "deleted. Requested operation requires a current record.";
+inline constexpr const char *kNoCurrentRecordText = "BOF o EOF es True, o el registro actual se eliminó. La "
+                                                    "operación solicitada requiere un registro actual.";
 inline constexpr const char *kItemNotFoundText =
-    "Item cannot be found in the collection corresponding to the requested name or ordinal.";
+    "No se encontró el elemento en la colección que corresponde al nombre o al ordinal solicitado.";
 
 } // namespace ado::codes

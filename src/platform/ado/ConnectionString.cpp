@@ -11,7 +11,9 @@ bool IsBlank(QChar c) {
 bool NeedsQuoting(const QString &value) {
     if (value.isEmpty())
         return false;
-    if (IsBlank(value.front()) || IsBlank(value.back()))
+    // Any white space at an end, not only blanks and tabs: the OLE DB reading trims an unquoted
+    // value of every Unicode space (a new line, U+00A0, U+2000-U+200A, U+3000...).
+    if (value.front().isSpace() || value.back().isSpace())
         return true;
     for (QChar c : value) {
         switch (c.unicode()) {

@@ -7,7 +7,8 @@
 
 namespace ado {
 
-// ODBC syntax: a value holding ; = ' " { } % or leading/trailing blanks goes between braces,
+// ODBC syntax: a value holding ; = ' " { } % or starting or ending with white space (any
+// character QChar::isSpace counts, a new line or a no-break space as well as blanks) goes between braces,
 // with every "}" doubled; other values are returned unchanged. "%" is quoted because the
 // PostgreSQL driver percent-decodes an unquoted password.
 QString QuoteOdbcValue(const QString &value);
@@ -27,7 +28,8 @@ using ConnectionAttributes = std::vector<ConnectionAttribute>;
 // without "=" or an unclosed brace.
 std::optional<ConnectionAttributes> ParseOdbcString(const QString &text);
 // Reads a string in OLE DB syntax: a value in double or single quotes (the quote doubled inside)
-// or up to the next ";", blanks around keys and unquoted values dropped, "==" in a key for "=".
+// or up to the next ";", white space around keys and unquoted values dropped (QString::trimmed),
+// "==" in a key for "=".
 // Nothing on a piece without "=", an unclosed quote or text after a closing quote.
 std::optional<ConnectionAttributes> ParseOleDbString(const QString &text);
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace os {
 
@@ -63,11 +64,28 @@ bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
 // destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
-// Puts the complete file from in the place of to in one step (from's name is gone after it). A
-// to whose program runs cannot be replaced on Windows but can be renamed: it is moved aside (to
-// a name starting with to's and ".old-", removed at a later call once the program has ended) and
-// put back when from cannot follow. False when to is left as it was.
-bool MoveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to);
+// Puts a copy of the plain file from at to (created or replaced), with from's modification time
+// and permission bits, once the copy is whole and expectedLength bytes long; until then to keeps
+// what it held. The copy gets no name of its own while it is written (where the file system
+// cannot hold a nameless file, a temporary name beside to, held locked by the writer), so an
+// abnormal end at any point (a kill, a crash, a full disk) leaves nothing behind but to as it was.
+// Temporaries beside to that an earlier abnormal end left (no process holds them) are removed
+// first; those of a copy still going on (another user or session refreshing the same file) are
+// left alone, and each finished copy replaces to whole. False when no copy was put in place, or
+// when to is the source itself or no plain file. On Windows a to whose program runs cannot be
+// replaced, only renamed: it is moved aside (to its name with ".old-" and a suffix; the program
+// goes on from it, and a later call removes it once the program has ended) and put back when
+// the copy cannot take its place.
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength);
+// Replaces a small file's content as a whole, creating its folder when missing; on true the new
+// content is on the disk, and an abnormal end at any moment (of the process or of the system)
+// leaves the old file or the new one, never a mix nor a temporary.
+bool WriteFileDurably(const std::filesystem::path &p, std::string_view content);
+// The folder of the program's per-user state that outlives the process: the regional profile's
+// ($XDG_CONFIG_HOME/velto when that is absolute, else ~/.config/velto; on Windows the user's
+// roaming application data folder's Velto, which travels with the user's regional items). Not
+// created here.
+std::filesystem::path UserStateFolder();
 // Opens for appending (creating when missing) and closes again; true when it could be opened.
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
 bool OpenForAppend(const std::filesystem::path &p);

@@ -5,6 +5,8 @@
 // as the environment's C library locale (LC_TIME, LC_NUMERIC, LC_MONETARY), the short date in
 // Windows picture form ("dd/MM/yyyy"); the process's own locale is not touched. Every read sees
 // the file as it is now, so a change made by another program of the user counts at once.
+// On Windows the items are the user's own locale items (GetLocaleInfoW/SetLocaleInfoW, values
+// converted to and from UTF-8), which every program of the user sees.
 
 #include <string>
 

@@ -2,6 +2,8 @@
 // becomes an ODBC connection.
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Provider.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -202,12 +204,12 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("description");
         QTest::newRow("unknown provider") << "Provider=SQLOLEDB;Data Source=x" << -2146824582
-                                          << "Provider cannot be found. It may not be properly installed.";
+                                          << "No se puede encontrar el proveedor. Es posible que no esté instalado correctamente.";
         QTest::newRow("provider name as prefix only") << "Provider=MSDAORAX;User ID=u" << -2146824582
-                                                      << "Provider cannot be found. It may not be properly installed.";
+                                                      << "No se puede encontrar el proveedor. Es posible que no esté instalado correctamente.";
         QTest::newRow("unreadable oracle string")
             << "Provider=MSDAORA.1;User ID=\"DEMO;Password=x" << -2147217805
-            << "The connection string is not well formed.";
+            << "La cadena de conexión no tiene el formato correcto.";
     }
 
     void clientFailures() {
@@ -221,6 +223,35 @@ private slots:
         QCOMPARE(e.NativeError, 0);
         QCOMPARE(e.SQLState, QString());
         QCOMPARE(e.Description, description);
+    }
+
+    // The client layer's own failures speak the program's language; no server is needed to
+    // make them.
+    void clientTextsInSpanish() {
+        Connection cn;
+        Recordset rs;
+        QVERIFY(!rs.Open(QStringLiteral("SELECT 1"), cn));
+        QCOMPARE(cn.errors().Item(0).Description,
+                 QStringLiteral("No se puede usar la conexión para realizar esta operación. Está cerrada o no es "
+                                "válida en este contexto."));
+        cn.errors().Clear();
+        QVERIFY(!cn.Execute(QStringLiteral("SELECT 1")));
+        QCOMPARE(cn.errors().Item(0).Description,
+                 QStringLiteral("No se permite realizar esta operación si el objeto está cerrado."));
+        cn.errors().Clear();
+        const auto texto = [](auto &&operacion) {
+            try {
+                operacion();
+            } catch (const ClientError &e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        QCOMPARE(texto([&] { rs.Fields(0); }),
+                 QStringLiteral("No se permite realizar esta operación si el objeto está cerrado."));
+        QCOMPARE(texto([&] { cn.errors().Item(0); }),
+                 QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o al "
+                                "ordinal solicitado."));
     }
 
 private:

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(cn.errors().Count(), 1);
         QCOMPARE(cn.errors().Item(0).Number, -2146824584);
         QCOMPARE(cn.errors().Item(0).Description,
-                 QStringLiteral("Operation is not allowed when the object is closed."));
+                 QStringLiteral("No se permite realizar esta operación si el objeto está cerrado."));
         QVERIFY(!cn.BeginTrans());
         QVERIFY(!cn.RollbackTrans());
         cn.errors().Clear();
@@ -141,7 +141,7 @@ private slots:
             << "Data source name not found";
         QTest::newRow("unknown provider")
             << QStringLiteral("Provider=SQLOLEDB;Data Source=x;User ID=u") << 0 << -2146824582 << ""
-            << "Provider cannot be found. It may not be properly installed.";
+            << "No se puede encontrar el proveedor. Es posible que no esté instalado correctamente.";
     }
 
     void failedOpen() {

@@ -91,7 +91,18 @@ void TestOsRegional::datePattern_data()
     QTest::newRow("iso composite") << "%F" << "yyyy-MM-dd" << "-";
     QTest::newRow("us composite") << "%D" << "MM/dd/yy" << "/";
     QTest::newRow("space-padded and unpadded") << "%e/%-m/%Y" << "d/M/yyyy" << "/";
-    QTest::newRow("alternative digits") << "%Od/%Om/%Ey" << "dd/MM/yy" << "/";
+    QTest::newRow("alternative digits") << "%Od/%Om/%Oy" << "dd/MM/yy" << "/";
+    // The era's own year is written whole (2569 in the Thai calendar).
+    QTest::newRow("year of the era") << "%d/%m/%Ey" << "dd/MM/yyyy" << "/";
+    // Century and year in the century, in alternative digits or not, make the whole year.
+    QTest::newRow("century and year, alternative digits") << "%OC%Oy %b %Od %A" << "yyyy MMM dd dddd" << " ";
+    QTest::newRow("century and year, other text") << "%OC%Oy年%B%Od日" << "yyyy年MMMMdd日" << "年";
+    QTest::newRow("century and year") << "%C%y-%m-%d" << "yyyy-MM-dd" << "-";
+    QTest::newRow("century alone is no field") << "%d.%m.%C" << "dd.MM." << ".";
+    // What the profile could not store (a line break) becomes the blank it stands for.
+    QTest::newRow("line breaks") << "%d\n%m\r\n%Y" << "dd MM  yyyy" << " ";
+    QTest::newRow("new-line and tab conversions") << "%d%n%m%t%Y" << "dd MM yyyy" << " ";
+    QTest::newRow("tab and line break between quoted letters") << "%d\tde\n%m" << "dd 'de' MM" << " de ";
     QTest::newRow("letters are quoted") << "%d de %B de %Y" << "dd 'de' MMMM 'de' yyyy" << " de ";
     QTest::newRow("non-ASCII literal") << "%Y年%m月%d日" << "yyyy年MM月dd日" << "年";
     QTest::newRow("quote and percent") << "%d'%m%%" << "dd''MM%" << "'";
@@ -108,6 +119,9 @@ void TestOsRegional::datePattern()
     const std::string f = format.toStdString();
     QCOMPARE(QString::fromStdString(posix::WindowsDatePattern(f)), pattern);
     QCOMPARE(QString::fromStdString(posix::DateSeparator(f)), separator);
+    // The guard must be able to write back what it read: no character the profile refuses.
+    for (const QChar c : pattern + separator)
+        QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7F, qPrintable(pattern));
 }
 
 void TestOsRegional::unstoredItemsReadTheEnvironmentsLocale_data()

@@ -1,5 +1,7 @@
 #include "platform/os/posix/DatePattern.h"
 
+#include <vector>
+
 namespace os::posix {
 namespace {
 
@@ -11,6 +13,7 @@ bool IsAsciiLetter(char c)
 // One conversion, read from format at i (just after '%'); i moves past it.
 struct Conversion {
     char letter = 0;
+    char modifier = 0; // 'E' (the locale's era) or 'O' (its alternative digits), or none
     bool unpadded = false;
 };
 
@@ -26,7 +29,7 @@ Conversion ReadConversion(std::string_view format, std::size_t &i)
     while (i < format.size() && format[i] >= '0' && format[i] <= '9')
         ++i;
     if (i < format.size() && (format[i] == 'E' || format[i] == 'O'))
-        ++i;
+        c.modifier = format[i++];
     if (i < format.size())
         c.letter = format[i++];
     return c;
@@ -63,6 +66,9 @@ const char *Picture(const Conversion &c)
     case 'm':
         return c.unpadded ? "M" : "MM";
     case 'y':
+        // The year of the era is written whole (2569 in the Thai calendar); only the plain and
+        // alternative-digit forms are the last two digits of the year.
+        return c.modifier == 'E' ? "yyyy" : "yy";
     case 'g':
         return "yy";
     case 'Y':
@@ -99,53 +105,82 @@ void AppendLiteral(std::string &out, std::string_view literal)
     }
 }
 
-} // namespace
+// The format as a sequence of date fields (a picture) and the literal texts between them.
+struct Token {
+    const char *picture = nullptr; // null for a literal
+    std::string literal;
+};
 
-std::string WindowsDatePattern(std::string_view strftimeFormat)
+std::vector<Token> Tokens(std::string_view strftimeFormat)
 {
     const std::string format = Expand(strftimeFormat);
-    std::string out, literal;
+    std::vector<Token> tokens;
+    const auto literal = [&tokens](char c) {
+        // A line break or any control character in a format has no place in the picture (the
+        // profile refuses it): it stands for the blank it separates by.
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+        if (tokens.empty() || tokens.back().picture != nullptr)
+            tokens.push_back({});
+        tokens.back().literal += c;
+    };
     for (std::size_t i = 0; i < format.size();) {
         if (format[i] != '%') {
-            literal += format[i++];
+            literal(format[i++]);
             continue;
         }
         ++i;
         const Conversion c = ReadConversion(format, i);
         if (c.letter == 'n' || c.letter == 't') {
-            literal += ' ';
+            literal(' ');
         } else if (c.letter == '%') {
-            literal += '%';
+            literal('%');
+        } else if (c.letter == 'C' && c.modifier != 'E') {
+            // The century followed by the year in the century is the whole year.
+            std::size_t j = i;
+            if (j < format.size() && format[j] == '%') {
+                ++j;
+                const Conversion next = ReadConversion(format, j);
+                if (next.letter == 'y' && next.modifier != 'E') {
+                    tokens.push_back({"yyyy", {}});
+                    i = j;
+                }
+            }
         } else if (const char *picture = Picture(c)) {
-            AppendLiteral(out, literal);
-            literal.clear();
-            out += picture;
+            tokens.push_back({picture, {}});
         }
     }
-    AppendLiteral(out, literal);
+    return tokens;
+}
+
+} // namespace
+
+std::string WindowsDatePattern(std::string_view strftimeFormat)
+{
+    std::string out;
+    for (const Token &t : Tokens(strftimeFormat)) {
+        if (t.picture != nullptr)
+            out += t.picture;
+        else
+            AppendLiteral(out, t.literal);
+    }
     return out;
 }
 
 std::string DateSeparator(std::string_view strftimeFormat)
 {
-    const std::string format = Expand(strftimeFormat);
+    const std::vector<Token> tokens = Tokens(strftimeFormat);
     int fields = 0;
-    std::string between;
-    for (std::size_t i = 0; i < format.size();) {
-        if (format[i] != '%') {
-            if (fields == 1)
-                between += format[i];
-            ++i;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        if (tokens[k].picture == nullptr)
             continue;
-        }
-        ++i;
-        const Conversion c = ReadConversion(format, i);
-        if (Picture(c) == nullptr)
-            continue;
-        if (++fields == 2)
+        if (++fields == 1 && k + 2 < tokens.size() && tokens[k + 1].picture == nullptr &&
+            tokens[k + 2].picture != nullptr)
+            return tokens[k + 1].literal;
+        if (fields == 1)
             break;
     }
-    return (fields == 2 && !between.empty()) ? between : "/";
+    return "/";
 }
 
 } // namespace os::posix

@@ -8,11 +8,13 @@
 namespace os::posix {
 
 // The picture form of a strftime date format. Conversions without a date picture (times, week
-// numbers) are dropped; literal ASCII letters are put in single quotes.
+// numbers, an era's name) are dropped; the century followed by the year in the century and the
+// year of the era are the whole year ("yyyy"); literal ASCII letters are put in single quotes;
+// line breaks, tabs and other control characters become blanks, as the profile refuses them.
 std::string WindowsDatePattern(std::string_view strftimeFormat);
 
-// The text between the first two date fields of the format ("/" for "%d/%m/%Y"); "/" when there
-// is none.
+// The text between the first two date fields of the format ("/" for "%d/%m/%Y"), read as the
+// picture reads it; "/" when there is none.
 std::string DateSeparator(std::string_view strftimeFormat);
 
 } // namespace os::posix

@@ -1,8 +1,10 @@
 #include "platform/os/Os.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
+#include <cstdio>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +86,146 @@ public:
 private:
     int fd_;
 };
+
+// Temporary files beside a destination are named "<name>.nuevo-<pid>-<random>"; earlier versions
+// named theirs "<name>.nuevo-<pid>", which the same prefix covers.
+constexpr const char *kTemporaryMark = ".nuevo-";
+
+std::filesystem::path FolderOf(const std::filesystem::path &p)
+{
+    return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+}
+
+std::filesystem::path TemporaryName(const std::filesystem::path &to)
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    return FolderOf(to) /
+           (to.filename().string() + kTemporaryMark + std::to_string(getpid()) + "-" + suffix);
+}
+
+bool SameFile(int fd, const std::filesystem::path &p)
+{
+    struct stat a {}, b {};
+    return fstat(fd, &a) == 0 && lstat(p.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporaries beside to that no process holds: each writer keeps an exclusive lock on
+// its own until it has given it the destination's name, and the kernel drops the lock however the
+// writer ends (a kill, a crash, a full disk). A temporary held by a copy still going on (another
+// user, another session) is left alone, as is one this process may not open or remove.
+void RemoveStaleTemporaries(const std::filesystem::path &to)
+{
+    const std::string prefix = to.filename().string() + kTemporaryMark;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(FolderOf(to), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            SameFile(fd, it->path()))
+            unlink(it->path().c_str());
+        close(fd);
+    }
+}
+
+// A file written beside its destination that takes the destination's name only when complete.
+// Where the file system allows it the file has no name at all until then (O_TMPFILE), so an
+// abnormal end leaves nothing; elsewhere it has a temporary name and a lock that tells it from an
+// abandoned one (RemoveStaleTemporaries).
+class PendingFile {
+public:
+    explicit PendingFile(std::filesystem::path to) : to_(std::move(to)) {}
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile()
+    {
+        if (!named_.empty())
+            unlink(named_.c_str());
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+    bool Open(mode_t mode)
+    {
+        fd_ = open(FolderOf(to_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            // Held while the file gets its temporary name in Publish, for the same reason.
+            (void)flock(fd_, LOCK_EX);
+            return true;
+        }
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::filesystem::path name = TemporaryName(to_);
+            const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return false;
+            }
+            // A clean-up elsewhere may have taken it between the creation and the lock.
+            if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, name)) {
+                fd_ = fd;
+                named_ = name;
+                return true;
+            }
+            close(fd);
+        }
+        return false;
+    }
+
+    int fd() const { return fd_; }
+
+    // Gives the complete file the destination's name, replacing what had it in one step.
+    bool Publish()
+    {
+        if (named_.empty() && !Link())
+            return false;
+        if (rename(named_.c_str(), to_.c_str()) != 0)
+            return false;
+        named_.clear();
+        const int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    // A name for the nameless file: linkat cannot replace an existing file, rename then does.
+    bool Link()
+    {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::filesystem::path name = TemporaryName(to_);
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                (errno != EEXIST && linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+                named_ = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    std::filesystem::path to_;
+    std::filesystem::path named_; // the temporary name, while it has one
+    int fd_ = -1;
+};
+
+bool SyncFolder(const std::filesystem::path &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
 
 } // namespace
 
@@ -185,10 +327,40 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
     return ok;
 }
 
-bool MoveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to,
+                     std::uint64_t expectedLength)
 {
-    // A running program keeps its own file open: the name may take another file meanwhile.
-    return rename(from.c_str(), to.c_str()) == 0;
+    RemoveStaleTemporaries(to);
+    Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat source {};
+    if (in.get() < 0 || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode))
+        return false;
+    struct stat existing {};
+    if (stat(to.c_str(), &existing) == 0 &&
+        (!S_ISREG(existing.st_mode) || (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)))
+        return false; // a folder or a device in the way, or the source itself
+
+    const mode_t permissions = source.st_mode & 0777;
+    PendingFile out(to);
+    if (!out.Open(permissions) || !CopyContent(in.get(), out.fd()))
+        return false;
+    struct stat copied {};
+    if (fstat(out.fd(), &copied) != 0 || static_cast<std::uint64_t>(copied.st_size) != expectedLength)
+        return false;
+    // The execute bits matter (module executables); the umask may have dropped some.
+    (void)fchmod(out.fd(), permissions);
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    return futimens(out.fd(), times) == 0 && out.Publish();
+}
+
+bool WriteFileDurably(const std::filesystem::path &p, std::string_view content)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(FolderOf(p), ec);
+    RemoveStaleTemporaries(p);
+    PendingFile out(p);
+    return out.Open(0666) && WriteAll(out.fd(), content.data(), content.size()) && fsync(out.fd()) == 0 &&
+           out.Publish() && SyncFolder(FolderOf(p));
 }
 
 bool OpenForAppend(const std::filesystem::path &p)

@@ -1,5 +1,9 @@
 #include "platform/os/Os.h"
 
+#include "platform/os/posix/Account.h"
+
+#include <cstdlib>
+
 #include <unistd.h>
 
 namespace os {
@@ -36,6 +40,14 @@ std::filesystem::path NativePath(const std::string &windowsPath)
         s.replace(0, rest == std::string::npos ? s.size() : rest, "/");
     }
     return std::filesystem::path(s);
+}
+
+std::filesystem::path UserStateFolder()
+{
+    const char *config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        return std::filesystem::path(config) / "velto";
+    return std::filesystem::path(posix::HomeFolder()) / ".config" / "velto";
 }
 
 std::filesystem::path ExecutableFolder()

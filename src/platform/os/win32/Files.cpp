@@ -1,6 +1,9 @@
 #include "platform/os/Os.h"
 
+#include <atomic>
 #include <string>
+#include <system_error>
+#include <vector>
 #include <windows.h>
 
 namespace os {
@@ -169,44 +172,171 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 
 namespace {
 
-// Copies moved aside while their program ran; removed once it has ended (the delete fails before).
-void RemoveOldCopies(const std::filesystem::path &to)
+// Temporaries beside a destination are "<name>.nuevo-<pid>-<n>", as elsewhere; running copies moved
+// aside are "<name>.old-<pid>-<n>".
+constexpr wchar_t kTemporaryMark[] = L".nuevo-";
+constexpr wchar_t kAsideMark[] = L".old-";
+
+std::filesystem::path FolderOf(const std::filesystem::path &p)
 {
-    const std::wstring pattern = to.wstring() + L".old-*";
-    WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            DeleteFileW((to.parent_path() / found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    return p.has_parent_path() ? p.parent_path() : std::filesystem::path(L".");
 }
+
+std::filesystem::path NameBeside(const std::filesystem::path &to, const wchar_t *mark)
+{
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path name = to;
+    name += mark + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64()) + L"-" +
+            std::to_wstring(++counter);
+    return name;
+}
+
+// Removes what earlier calls left beside to: temporaries of copies that ended abnormally and
+// copies moved aside whose program has ended. A writer holds its temporary open without delete
+// sharing, and a running program its file, so the system refuses exactly those.
+void RemoveLeftovers(const std::filesystem::path &to)
+{
+    for (const wchar_t *mark : {kTemporaryMark, kAsideMark}) {
+        const std::wstring pattern = to.wstring() + mark + L"*";
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0)
+                DeleteFileW((FolderOf(to) / found.cFileName).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+}
+
+bool WriteAll(HANDLE h, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(h, data, chunk, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// A file written beside its destination under a temporary name, held open (no delete sharing)
+// until it takes the destination's name; removed when it never does.
+class PendingFile {
+public:
+    explicit PendingFile(std::filesystem::path to) : to_(std::move(to)) {}
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+    ~PendingFile()
+    {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+        if (!name_.empty())
+            DeleteFileW(name_.c_str());
+    }
+
+    bool Open()
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const std::filesystem::path name = NameBeside(to_, kTemporaryMark);
+            h_ = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+            if (h_ != INVALID_HANDLE_VALUE) {
+                name_ = name;
+                return true;
+            }
+            if (GetLastError() != ERROR_FILE_EXISTS)
+                return false;
+        }
+        return false;
+    }
+
+    HANDLE handle() const { return h_; }
+
+    // Closes the complete file and gives it the destination's name in one step. A destination
+    // whose program runs is moved aside first, never deleted, and put back when this fails.
+    bool Publish()
+    {
+        const bool closed = CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        if (!closed)
+            return false;
+        constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+        if (MoveFileExW(name_.c_str(), to_.c_str(), kFlags)) {
+            name_.clear();
+            return true;
+        }
+        const DWORD error = GetLastError();
+        const auto target = Attributes(to_);
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || !target || !IsPlainFile(*target))
+            return false;
+        const std::filesystem::path aside = NameBeside(to_, kAsideMark);
+        if (!MoveFileExW(to_.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+            return false;
+        if (MoveFileExW(name_.c_str(), to_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            name_.clear();
+            DeleteFileW(aside.c_str()); // refused while the program runs; a later call tries again
+            return true;
+        }
+        MoveFileExW(aside.c_str(), to_.c_str(), MOVEFILE_WRITE_THROUGH);
+        return false;
+    }
+
+private:
+    std::filesystem::path to_;
+    std::filesystem::path name_; // while the temporary has its name
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
 
 } // namespace
 
-bool MoveIntoPlace(const std::filesystem::path &from, const std::filesystem::path &to)
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength)
 {
-    RemoveOldCopies(to);
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    const DWORD error = GetLastError();
-    const auto target = Attributes(to);
-    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || !target || !IsPlainFile(*target))
+    RemoveLeftovers(to);
+    Handle in(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    BY_HANDLE_FILE_INFORMATION source{};
+    if (!in.valid() || !GetFileInformationByHandle(in.get(), &source) ||
+        (source.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return false;
-
-    // The old copy is running: Windows lets its name go, not its content. Never deleted first.
-    std::filesystem::path aside = to;
-    aside += L".old-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
-    if (!MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
-        return false;
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(aside.c_str()); // fails while the program runs; a later call tries again
-        return true;
+    if (const auto existing = Attributes(to)) {
+        const auto a = Identity(from);
+        const auto b = Identity(to);
+        if (!IsPlainFile(*existing) || !a || !b || *a == *b)
+            return false; // a folder or a device in the way, or the source itself
     }
-    MoveFileExW(aside.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH); // the old copy back in its place
-    return false;
+
+    PendingFile out(to);
+    if (!out.Open())
+        return false;
+    std::vector<char> buffer(1 << 20);
+    std::uint64_t copied = 0;
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &n, nullptr))
+            return false;
+        if (n == 0)
+            break;
+        if (!WriteAll(out.handle(), buffer.data(), n))
+            return false;
+        copied += n;
+    }
+    if (copied != expectedLength)
+        return false;
+    return SetFileTime(out.handle(), nullptr, nullptr, &source.ftLastWriteTime) && out.Publish();
+}
+
+bool WriteFileDurably(const std::filesystem::path &p, std::string_view content)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(FolderOf(p), ec);
+    RemoveLeftovers(p);
+    PendingFile out(p);
+    return out.Open() && WriteAll(out.handle(), content.data(), content.size()) &&
+           FlushFileBuffers(out.handle()) && out.Publish();
 }
 
 bool OpenForAppend(const std::filesystem::path &p)

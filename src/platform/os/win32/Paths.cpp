@@ -4,6 +4,7 @@
 
 #include <vector>
 #include <windows.h>
+#include <shlobj.h>
 
 namespace os {
 
@@ -16,6 +17,21 @@ std::filesystem::path NativePath(const std::string &windowsPath)
             c = L'\\';
     }
     return std::filesystem::path(w);
+}
+
+std::filesystem::path UserStateFolder()
+{
+    // Roaming, as the user's regional items are: a copy of them must travel with them.
+    PWSTR known = nullptr;
+    std::filesystem::path folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)) && known != nullptr)
+        folder = std::filesystem::path(std::wstring(known)) / L"Velto";
+    CoTaskMemFree(known);
+    if (folder.empty()) {
+        // No profile folder known: the temporary folder rather than the current one.
+        folder = NativePath(TempFolder()) / L"Velto";
+    }
+    return folder;
 }
 
 std::filesystem::path ExecutableFolder()
