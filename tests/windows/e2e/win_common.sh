@@ -87,3 +87,9 @@ x.XCloseDisplay(d)
 sys.exit(0 if ok else 1)
 PY
 }
+
+# The top-left corner of a window's own area on screen, "x y" (xwininfo's absolute position;
+# unlike xdotool's it does not count a window manager's frame).
+origen() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }'
+}

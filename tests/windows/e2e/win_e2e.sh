@@ -47,7 +47,11 @@ unset VELTO_CONFIG
 rm -rf "$drive_c/VeltoLocal"
 mkdir "$drive_c/VeltoLocal"
 
-# The user's own regional items: not the launcher's, a blank thousands separator among them.
+# The user's own regional items: not the launcher's, a blank thousands separator among them. No
+# kept copy of earlier values: the launcher the package test killed left one, which a start takes
+# for the user's own (as it should after an abnormal end).
+copia_regional="$drive_c/users/$(id -un)/AppData/Roaming/Velto/regional-usuario.ini"
+rm -f "$copia_regional"
 regional() { wine_run "$VELTO_WIN_REGIONAL" "$(winpath "$1")" "${@:2}" || fail "regional_win $*: $?"; }
 regional "$work/antes.txt" "31=yyyy-MM-dd" "20=€" "14=," "15= " "23= " "22=,"
 
@@ -91,15 +95,15 @@ for ((i = 0; i < 150; i++)); do
 done
 [ -n "$principal" ] || falla "no main window after the login"
 sleep 2
-eval "$(xdotool getwindowgeometry --shell "$principal")"
-px=$X
-py=$Y
+read -r px py <<<"$(origen "$principal")"
 captura principal
 
 # The user's items are the launcher's while it runs, for every program of the user.
 regional "$work/durante.txt"
 printf '31\tdd/MM/yyyy\n20\t$\n29\t/\n14\t.\n15\t,\n23\t,\n22\t.\n' >"$work/fijos.txt"
 diff -u "$work/fijos.txt" "$work/durante.txt" >&2 || falla "the regional items are not the launcher's while it runs"
+# ...and the user's own are kept on the disk meanwhile, for an abnormal end.
+[ -f "$copia_regional" ] || falla "no kept copy of the user's regional items while the launcher runs"
 
 # Tiles: row r (from 1) lies at 538..938 across and 42 + 48 (r - 1), 40 high, in the client
 # area. With the pointer over it, a permitted tile shows its highlighted picture, a tile that is
@@ -218,4 +222,5 @@ programa=""
 
 regional "$work/despues.txt"
 diff -u "$work/antes.txt" "$work/despues.txt" >&2 || falla "the regional items were not restored"
+[ ! -e "$copia_regional" ] || falla "the kept copy of the user's regional items outlived the confirmed exit"
 echo "logged in, tiles shown, module started through its local copy, regional items restored"

@@ -9,6 +9,12 @@ source "$(dirname "$0")/win_common.sh"
 msi=${VELTO_WIN_MSI:?}
 [ -f "$msi" ] || fail "$msi is missing: build it first (scripts/windows/build, or the target msi)"
 
+# The product codes the installer has registered.
+productos_instalados() {
+    "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' </dev/null 2>/dev/null |
+        tr -d '\r' | sed -n 's/.*\\Uninstall\\\({.*}\)$/\1/p' | sort
+}
+
 case "${1:-}" in
 install)
     rm -rf "$VELTO_WIN_DIR"
@@ -18,7 +24,8 @@ install)
     wine_run msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i exited with $?"
 
     for f in velto.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
-             libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+             libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll qt.conf \
+             translations/qtbase_es.qm; do
         [ -f "$instalado/$f" ] || fail "not installed: $f"
     done
     # A per-machine package: on Windows its shortcut lands in the common Start menu.
@@ -63,7 +70,23 @@ remove)
     # The administrator's own settings.
     printf '[database]\r\nverifier_user = cuenta_del_municipio\r\n' >"$ajustes"
     editado=$(sha1sum <"$ajustes")
+
+    # A rebuilt package of the same version (its own product and package codes) replaces the
+    # installed one rather than going in beside it.
+    otro=$VELTO_WIN_DIR/reconstruido.msi
+    cp "$msi" "$otro"
+    nuevo="{$(tr a-f A-F </proc/sys/kernel/random/uuid)}"
+    plantilla=$(msiinfo suminfo "$msi" | sed -n 's/^Template: //p')
+    msibuild "$otro" -q "UPDATE \`Property\` SET \`Value\` = '$nuevo' WHERE \`Property\` = 'ProductCode'" \
+        -s "Installation Database" Velto "$plantilla" "{$(tr a-f A-F </proc/sys/kernel/random/uuid)}"
+    wine_run msiexec /i "$(winpath "$otro")" /qn || fail "msiexec /i of the rebuilt package exited with $?"
+    productos=$(productos_instalados)
+    [ "$productos" = "$nuevo" ] || fail "installed after the rebuilt package: [$productos], expected only $nuevo"
+    [ "$(sha1sum <"$ajustes")" = "$editado" ] || fail "the rebuilt package changed the administrator's settings"
+    msi=$otro
+
     wine_run msiexec /x "$(winpath "$msi")" /qn || fail "msiexec /x exited with $?"
+    [ -z "$(productos_instalados)" ] || fail "still registered after the removal: $(productos_instalados)"
     [ ! -e "$instalado/velto.exe" ] || fail "velto.exe is still there"
     [ ! -e "$instalado/Qt6Core.dll" ] || fail "Qt6Core.dll is still there"
     [ ! -e "$acceso" ] && [ ! -e "$acceso_wine" ] || fail "the shortcut is still there"
