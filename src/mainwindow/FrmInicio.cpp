@@ -293,6 +293,9 @@ void FrmInicio::CrearBarraEstado() {
         auto *panel = new PanelEstado(QStringLiteral("Panel%1").arg(i + 1), QString::fromUtf8(kNombrePanel[i]), barra_);
         panel->setGeometry(ui::Px(izquierda), 0, ui::Px(kAnchoPanel[i]), alto);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The sunken box and its padding are the inset: no indent of half an "x" on top of it,
+        // which would cut "Remoto" and "Prod" in the faces that stand in for the original font.
+        panel->setIndent(0);
         izquierda += kAnchoPanel[i];
         paneles_[i] = panel;
     }
@@ -458,13 +461,3 @@ QStatusBar *FrmInicio::StatusBar1() const {
     return barra_;
 }
 
-void CentrarFormulario(QWidget &ventana) {
-    if (ventana.isMaximized())
-        return;
-    const QScreen *pantalla = ventana.screen() ? ventana.screen() : QGuiApplication::primaryScreen();
-    if (!pantalla)
-        return;
-    const QRect zona = pantalla->geometry();
-    const QSize exterior = ventana.frameGeometry().size();
-    ventana.move(zona.x() + (zona.width() - exterior.width()) / 2, zona.y() + (zona.height() - exterior.height()) / 2);
-}

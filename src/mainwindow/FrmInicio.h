@@ -100,7 +100,8 @@ private:
     std::array<PanelEstado *, 6> paneles_{};
 };
 
-// Centres a window on the screen, unless it is maximised.
+// Centres a window on the screen by its outer size, unless it is maximised. A window not yet on
+// screen is centred again once the window manager has framed it.
 void CentrarFormulario(QWidget &ventana);
 
 // The address a link opens for the site held in its address variable.

@@ -33,6 +33,8 @@ private slots:
     void ordenApilado();
     void barraDeEstado_data();
     void barraDeEstado();
+    void textosDePanelEnteros_data();
+    void textosDePanelEnteros();
     void cargaFijaLaConfiguracionRegional();
     void centrado_data();
     void centrado();
@@ -193,6 +195,42 @@ void TestVentana::barraDeEstado() {
     QCOMPARE(f.families().value(0), QStringLiteral("MS Sans Serif"));
 }
 
+// Every text the program writes into a panel is shown whole in the panel's font (whichever
+// face stands in for the original one), not cut at the panel's edge.
+void TestVentana::textosDePanelEnteros_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("1 at load") << 1 << QStringLiteral("Ingrese nombre de Usuario y Contraseña");
+    QTest::newRow("1 session open") << 1 << QStringLiteral("Seleccione el sistema a usar");
+    QTest::newRow("2 version") << 2 << QStringLiteral("V.7.0.1");
+    QTest::newRow("4 server date") << 4 << QStringLiteral("28/08/2026");
+    QTest::newRow("5 design") << 5 << QStringLiteral("Prod");
+    QTest::newRow("6 design") << 6 << QStringLiteral(" ? ");
+    QTest::newRow("6 local launch") << 6 << QStringLiteral("Local");
+    QTest::newRow("6 remote launch") << 6 << QStringLiteral("Remoto");
+}
+
+void TestVentana::textosDePanelEnteros() {
+    QFETCH(int, panel);
+    QFETCH(QString, texto);
+    auto *etiqueta = Ventana().StatusBar1()->findChild<QLabel *>(QStringLiteral("Panel%1").arg(panel));
+    QVERIFY(etiqueta);
+    const QString antes = Ventana().TextoPanel(panel);
+    const auto restaurar = qScopeGuard([&] { Ventana().EscribirPanel(panel, antes); });
+    Ventana().EscribirPanel(panel, texto);
+    etiqueta->ensurePolished();
+    // The label's own measure: the text with the panel's box and indent around it.
+    QVERIFY2(etiqueta->sizeHint().width() <= etiqueta->width(),
+             qPrintable(QStringLiteral("\"%1\" needs %2 px, panel %3 is %4 px (%5)")
+                            .arg(texto)
+                            .arg(etiqueta->sizeHint().width())
+                            .arg(panel)
+                            .arg(etiqueta->width())
+                            .arg(QFontInfo(etiqueta->font()).family())));
+    // The panel stays inside the bar.
+    QVERIFY(etiqueta->geometry().right() < Ventana().StatusBar1()->width());
+}
+
 void TestVentana::cargaFijaLaConfiguracionRegional() {
     // The load (in initTestCase) saved the user's values and forced the program's.
     QStringList guardados;
@@ -220,13 +258,22 @@ void TestVentana::centrado() {
 
     CentrarFormulario(otra);
 
-    const QRect pantalla = otra.screen()->geometry();
-    const QSize exterior = otra.frameGeometry().size();
-    if (maximizada)
+    if (maximizada) {
         QCOMPARE(otra.pos(), antes);
-    else
-        QCOMPARE(otra.pos(), QPoint(pantalla.x() + (pantalla.width() - exterior.width()) / 2,
-                                    pantalla.y() + (pantalla.height() - exterior.height()) / 2));
+        return;
+    }
+    // Once on screen with the frame the platform gives it, the outer rectangle sits in the
+    // middle. The frame of a real window manager is tested under openbox (tst_centrado).
+    otra.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&otra));
+    const QPoint medio = otra.screen()->geometry().center();
+    QTRY_VERIFY2((otra.frameGeometry().center() - medio).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("outer %1,%2 %3x%4")
+                                .arg(otra.frameGeometry().x())
+                                .arg(otra.frameGeometry().y())
+                                .arg(otra.frameGeometry().width())
+                                .arg(otra.frameGeometry().height())));
+    QVERIFY(otra.frameGeometry().height() > otra.height()); // framed: the test means something
 }
 
 // Before a login, or after the first activation, an activation changes nothing.
