@@ -51,6 +51,7 @@ enum class Averia {
     TestLogSoloLectura,
     CarpetaLocalEsArchivo,
     SinCarpetaTemporal,
+    PantallaInalcanzable,
     UsuarioClaveErronea,
     UsuarioNoListado,
     UsuarioSinSistemas,
@@ -240,6 +241,8 @@ void TstDiagnostico::instalacionAveriada_data()
                                             << "no es una carpeta";
     QTest::newRow("temporary folder missing") << Averia::SinCarpetaTemporal << "temp_space" << "failed"
                                               << "110 MB";
+    QTest::newRow("display that cannot be reached") << Averia::PantallaInalcanzable << "screen" << "warning"
+                                                    << "no se pudo abrir";
     QTest::newRow("user: wrong password") << Averia::UsuarioClaveErronea << "user_login" << "failed"
                                           << "rechazó el usuario o la clave";
     QTest::newRow("user: not in USUARIOS") << Averia::UsuarioNoListado << "user_usuarios" << "failed"
@@ -364,6 +367,9 @@ void TstDiagnostico::instalacionAveriada()
     }
     case Averia::SinCarpetaTemporal:
         entorno_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("no-existe")));
+        break;
+    case Averia::PantallaInalcanzable:
+        entorno_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9997"));
         break;
     case Averia::UsuarioClaveErronea:
         argumentos << QStringLiteral("--usuario");
