@@ -274,7 +274,7 @@ void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
     });
     const double shell = MedianaUs(rondas, [&] {
         const auto t0 = Reloj::now();
-        const int rc = os::ShellExecute(programa, parametros, trabajo, 1);
+        const int rc = os::ShellStart(programa, parametros, trabajo, 1);
         const auto t1 = Reloj::now();
         return rc > 32 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
     });
@@ -314,7 +314,7 @@ void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
     std::printf("click to process started (median of %d, alternating with the floor: six log files opened, "
                 "posix_spawn in a new session)\n",
                 rondas);
-    std::printf("  of which: log-folder check %.1f us, os::ShellExecute alone %.1f us; posix_spawn from this "
+    std::printf("  of which: log-folder check %.1f us, os::ShellStart alone %.1f us; posix_spawn from this "
                 "process %.1f us\n",
                 tiempoLogs, shell, propio);
     bench::ImprimirRazon("click, from the server", remoto.a, remoto.b, "us", 1.15, cargaInicial);

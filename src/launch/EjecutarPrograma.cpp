@@ -87,7 +87,7 @@ void EjecutarPrograma(const QString &ruta, QString &parametros, const QString &c
     }
     ui::FijarPuntero(ui::Puntero::RelojArena);
     const std::filesystem::path programa = RutaNativa(ruta);
-    const int resultado = os::ShellExecute(programa.string(), parametros.toStdString(),
+    const int resultado = os::ShellStart(programa.string(), parametros.toStdString(),
                                            RutaNativa(carpetaTrabajo).string(), kMostrarNormal);
     const QString error = TextoErrorShell(resultado);
     if (!error.isEmpty()) {

@@ -17,11 +17,7 @@ constexpr int kPanelLanzamiento = 6;
 
 QString CarpetaLocal()
 {
-#ifdef _WIN32
-    return QStringLiteral("C:\\VeltoLocal");
-#else
-    return QString::fromStdString(os::Setting("launch", "local_folder", "/var/lib/velto/VeltoLocal"));
-#endif
+    return QString::fromStdString(os::LocalCopyFolder());
 }
 
 void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, const QString &carpetaTrabajo,

@@ -258,6 +258,6 @@ QString FormatoFechaQt(const QString &patronWindows)
 
 QString FechaCortaRegional(const QDate &fecha)
 {
-    const QString patron = QString::fromStdString(os::LocaleValue(os::LOCALE_SSHORTDATE));
+    const QString patron = QString::fromStdString(os::LocaleValue(os::kLocaleShortDate));
     return QLocale::system().toString(fecha, FormatoFechaQt(patron));
 }

@@ -54,5 +54,5 @@ bool EscribirCopiaConfgRegional(const ValoresConfgRegional &valores)
 
 void BorrarCopiaConfgRegional()
 {
-    os::DeleteFile(RutaCopiaConfgRegional());
+    os::RemoveFile(RutaCopiaConfgRegional());
 }

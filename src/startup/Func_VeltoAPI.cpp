@@ -13,12 +13,12 @@ void TomarConfgRegional(std::int32_t item, std::string &buffer)
 {
     if (buffer.size() < static_cast<std::size_t>(kLargoBuffer))
         buffer.resize(kLargoBuffer, ' ');
-    os::GetLocaleInfoA(os::LOCALE_USER_DEFAULT, item, buffer.data(), kLargoBuffer);
+    os::GetLocaleInfoA(os::kLocaleUserDefault, item, buffer.data(), kLargoBuffer);
 }
 
 void PonerConfgRegional(std::int32_t item, const QString &valor)
 {
-    os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, item, valor.toStdString().c_str());
+    os::SetLocaleInfoA(os::kLocaleUserDefault, item, valor.toStdString().c_str());
 }
 
 void GuardarConfgRegional()

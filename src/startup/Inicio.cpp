@@ -36,7 +36,7 @@ bool CopiarArchivoInicio(const QString &origen, const QString &destino)
     std::error_code ec;
     if (std::filesystem::equivalent(desde, hacia, ec))
         return true; // already in place; deleting it would lose the only copy
-    os::DeleteFile(hacia);
+    os::RemoveFile(hacia);
     return os::CopyFileKeepingTime(desde, hacia);
 }
 

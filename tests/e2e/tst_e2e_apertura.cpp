@@ -27,14 +27,14 @@ using Cajas = QList<CajaEsperada>;
 
 // A user's own regional values, so that a restore can be told from none.
 constexpr std::array<std::pair<int, const char *>, 3> kPropios{{
-    {os::LOCALE_SSHORTDATE, "yyyy-MM-dd"},
-    {os::LOCALE_SDECIMAL, ","},
-    {os::LOCALE_SCURRENCY, "EUR"},
+    {os::kLocaleShortDate, "yyyy-MM-dd"},
+    {os::kLocaleDecimal, ","},
+    {os::kLocaleCurrency, "EUR"},
 }};
 constexpr std::array<std::pair<int, const char *>, 3> kDelPrograma{{
-    {os::LOCALE_SSHORTDATE, "dd/MM/yyyy"},
-    {os::LOCALE_SDECIMAL, "."},
-    {os::LOCALE_SCURRENCY, "$"},
+    {os::kLocaleShortDate, "dd/MM/yyyy"},
+    {os::kLocaleDecimal, "."},
+    {os::kLocaleCurrency, "$"},
 }};
 
 bool RegionalEs(const std::array<std::pair<int, const char *>, 3> &valores) {
@@ -107,7 +107,7 @@ private:
 
 void TstE2eApertura::init() {
     for (const auto &[item, valor] : kPropios)
-        QVERIFY(os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, item, valor));
+        QVERIFY(os::SetLocaleInfoA(os::kLocaleUserDefault, item, valor));
 }
 
 bool TstE2eApertura::Ingresar(Velto &velto, const QString &usuario, const QString &clave) {

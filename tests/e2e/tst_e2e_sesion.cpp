@@ -33,13 +33,13 @@ struct ItemRegional {
     const char *delPrograma;
 };
 constexpr std::array<ItemRegional, 7> kRegional{{
-    {os::LOCALE_SSHORTDATE, "yyyy-MM-dd", "dd/MM/yyyy"},
-    {os::LOCALE_SCURRENCY, "EUR", "$"},
-    {os::LOCALE_SDATE, "-", "/"},
-    {os::LOCALE_SDECIMAL, ",", "."},
-    {os::LOCALE_STHOUSAND, " ", ","},
-    {os::LOCALE_SMONTHOUSANDSEP, ".", ","},
-    {os::LOCALE_SMONDECIMALSEP, ",", "."},
+    {os::kLocaleShortDate, "yyyy-MM-dd", "dd/MM/yyyy"},
+    {os::kLocaleCurrency, "EUR", "$"},
+    {os::kLocaleDateSeparator, "-", "/"},
+    {os::kLocaleDecimal, ",", "."},
+    {os::kLocaleThousand, " ", ","},
+    {os::kLocaleMonThousand, ".", ","},
+    {os::kLocaleMonDecimal, ",", "."},
 }};
 
 QString Regional(int item) {
@@ -113,7 +113,7 @@ INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
     QVERIFY2(r.ok, qPrintable(r.error));
 
     for (const ItemRegional &i : kRegional)
-        QVERIFY(os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, i.item, i.propio));
+        QVERIFY(os::SetLocaleInfoA(os::kLocaleUserDefault, i.item, i.propio));
 
     capturaLogin_ = QStringLiteral(E2E_CARPETA_BINARIA "/login.png");
     capturaPrincipal_ = QStringLiteral(E2E_CARPETA_BINARIA "/main.png");

@@ -32,13 +32,13 @@ QString LeerEnSesion(const QString &sql)
 class FechaCortaDePrueba {
 public:
     explicit FechaCortaDePrueba(const QString &patron)
-        : anterior_(QString::fromStdString(os::LocaleValue(os::LOCALE_SSHORTDATE)))
+        : anterior_(QString::fromStdString(os::LocaleValue(os::kLocaleShortDate)))
     {
-        ok_ = os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, os::LOCALE_SSHORTDATE, patron.toUtf8().constData());
+        ok_ = os::SetLocaleInfoA(os::kLocaleUserDefault, os::kLocaleShortDate, patron.toUtf8().constData());
     }
     ~FechaCortaDePrueba()
     {
-        os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, os::LOCALE_SSHORTDATE, anterior_.toUtf8().constData());
+        os::SetLocaleInfoA(os::kLocaleUserDefault, os::kLocaleShortDate, anterior_.toUtf8().constData());
     }
     bool ok() const { return ok_; }
 

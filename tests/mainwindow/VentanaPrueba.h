@@ -229,7 +229,7 @@ inline QStringList ValoresDelUsuario() {
 inline bool EscribirValoresDelUsuario() {
     const QStringList valores = ValoresDelUsuario();
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
-        if (!os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, kItemsConfgRegional[i],
+        if (!os::SetLocaleInfoA(os::kLocaleUserDefault, kItemsConfgRegional[i],
                                 valores[static_cast<qsizetype>(i)].toStdString().c_str()))
             return false;
     return true;

@@ -16,7 +16,7 @@ const Valores kFijos{"dd/MM/yyyy", "$", "/", ".", ",", ",", "."};
 void Escribir(const Valores &v)
 {
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i)
-        QVERIFY(os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, kItemsConfgRegional[i],
+        QVERIFY(os::SetLocaleInfoA(os::kLocaleUserDefault, kItemsConfgRegional[i],
                                    v[int(i)].toStdString().c_str()));
 }
 

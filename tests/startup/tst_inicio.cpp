@@ -108,7 +108,7 @@ private slots:
             v.panel5 = principal.TextoPanel(5);
             v.panel6 = principal.TextoPanel(6);
             v.ayuda6 = principal.StatusBar1()->findChild<QLabel *>(QStringLiteral("Panel6"))->toolTip();
-            v.fechaCorta = QString::fromStdString(os::LocaleValue(os::LOCALE_SSHORTDATE));
+            v.fechaCorta = QString::fromStdString(os::LocaleValue(os::kLocaleShortDate));
             v.cerrar = login.cerrar_inicio;
             v.iconoCopiado = !login.windowIcon().isNull() &&
                              login.windowIcon().cacheKey() == principal.windowIcon().cacheKey();

@@ -5,9 +5,8 @@
 #include "platform/ado/OracleErrorMap.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/Statement.h"
+#include "platform/os/MessagesInC.h"
 
-#include <clocale>
-#include <locale.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -16,35 +15,6 @@ namespace ado {
 namespace {
 
 using detail::Diagnosing;
-
-// The client library words a failed connection in the messages' language of the calling thread,
-// and the translation to Oracle's numbers reads those words: this thread speaks C meanwhile.
-class MessagesInC {
-public:
-    MessagesInC() {
-        locale_t base = duplocale(uselocale(static_cast<locale_t>(0)));
-        if (base == static_cast<locale_t>(0))
-            return;
-        c_ = newlocale(LC_MESSAGES_MASK, "C", base);
-        if (c_ == static_cast<locale_t>(0)) {
-            freelocale(base);
-            return;
-        }
-        previous_ = uselocale(c_);
-    }
-    ~MessagesInC() {
-        if (c_ != static_cast<locale_t>(0)) {
-            uselocale(previous_);
-            freelocale(c_);
-        }
-    }
-    MessagesInC(const MessagesInC &) = delete;
-    MessagesInC &operator=(const MessagesInC &) = delete;
-
-private:
-    locale_t c_ = static_cast<locale_t>(0);
-    locale_t previous_ = static_cast<locale_t>(0);
-};
 
 SQLWCHAR *Wide(const QString &s) {
     return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
@@ -92,7 +62,9 @@ bool Connection::Open(const QString &connectionString) {
 
     SQLRETURN rc;
     {
-        const MessagesInC inC;
+        // The client library words a failed connection in the messages' language of the calling
+        // thread, and the translation to Oracle's numbers reads those words: C meanwhile.
+        const os::MessagesInC inC;
         if (target.dataSourceOnly) {
             rc = SQLConnectW(raw, Wide(target.dataSource), static_cast<SQLSMALLINT>(target.dataSource.size()),
                              Wide(target.user), static_cast<SQLSMALLINT>(target.user.size()), Wide(target.password),

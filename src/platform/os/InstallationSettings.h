@@ -1,6 +1,7 @@
 #pragma once
-// The installation settings: one INI file whose path is $VELTO_CONFIG, or /etc/velto/velto.ini.
-// Secrets read from it are never printed, logged or shown.
+// The installation settings: one INI file whose path is $VELTO_CONFIG, or by default
+// /etc/velto/velto.ini (Windows: the common application data folder's Velto\velto.ini, as a rule
+// C:\ProgramData\Velto\velto.ini). Secrets read from it are never printed, logged or shown.
 
 #include <string>
 
@@ -11,7 +12,11 @@ namespace os {
 // ';' and '#' comments, a value in double quotes taken as written). A key present with an empty
 // value reads as empty, not as the fallback.
 std::string Setting(const std::string &section, const std::string &key, const std::string &fallback);
-// The path in force (for messages and documentation).
+// The path in force (UTF-8; for messages and documentation).
 std::string SettingsPath();
+
+// The folder of the modules' local copies, Windows style: "C:\VeltoLocal" on Windows; elsewhere
+// the setting local_folder of [launch], by default /var/lib/velto/VeltoLocal.
+std::string LocalCopyFolder();
 
 } // namespace os

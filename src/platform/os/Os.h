@@ -17,7 +17,8 @@ namespace os {
 std::string TempFolder();
 
 // Total free bytes of the volume that holds the folder, the superuser's reserve included
-// (statvfs f_bfree x f_frsize); 0 when the call fails.
+// (statvfs f_bfree x f_frsize; on Windows the total free bytes of GetDiskFreeSpaceEx); 0 when
+// the call fails.
 std::uint64_t TotalFreeBytes(const std::string &folder);
 // Test seam: replaces TotalFreeBytes until reset with an empty function.
 void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)> provider);
@@ -28,6 +29,7 @@ void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)>
 // crashed or killed instance never blocks the next start; later calls in the holding process
 // answer false. Programs started from here do not inherit the lock. When no lock can be had at
 // all (unwritable folder, a lock file of another account) the answer is false: the user works.
+// On Windows the lock is a named mutex of the user's session, held the same way.
 bool PreviousInstanceRunning();
 
 // The process's user name, from the OS account database (effective user; never $USER);
@@ -56,7 +58,7 @@ std::optional<FileStatus> Status(const std::filesystem::path &p);
 // the owner's write bit is clear. nullopt when the entry cannot be read.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
 bool ClearReadOnly(const std::filesystem::path &p); // adds the owner's write bit
-bool DeleteFile(const std::filesystem::path &p);    // a file, not a folder
+bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // Copies a plain file to the path given (created or overwritten), keeping the source's
 // modification time and permission bits (an executable stays executable); uses the kernel's own
 // copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
@@ -70,7 +72,10 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 // Temporaries beside to that an earlier abnormal end left (no process holds them) are removed
 // first; those of a copy still going on (another user or session refreshing the same file) are
 // left alone, and each finished copy replaces to whole. False when no copy was put in place, or
-// when to is the source itself or no plain file.
+// when to is the source itself or no plain file. On Windows a to whose program runs cannot be
+// replaced, only renamed: it is moved aside (to its name with ".old-" and a suffix; the program
+// goes on from it, and a later call removes it once the program has ended) and put back when
+// the copy cannot take its place.
 bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength);
 // Test seam: false makes ReplaceWithCopy and WriteFileDurably write under a locked temporary
 // name, as on a file system without nameless files; true (the default) restores them.
@@ -80,7 +85,9 @@ void UseNamelessFilesForTests(bool use);
 // leaves the old file or the new one, never a mix nor a temporary.
 bool WriteFileDurably(const std::filesystem::path &p, std::string_view content);
 // The folder of the program's per-user state that outlives the process: the regional profile's
-// ($XDG_CONFIG_HOME/velto when that is absolute, else ~/.config/velto). Not created here.
+// ($XDG_CONFIG_HOME/velto when that is absolute, else ~/.config/velto; on Windows the user's
+// roaming application data folder's Velto, which travels with the user's regional items). Not
+// created here.
 std::filesystem::path UserStateFolder();
 // Opens for appending (creating when missing) and closes again; true when it could be opened.
 // A read-only file (as IsReadOnly) counts as not openable, for the superuser too.
@@ -99,10 +106,13 @@ std::filesystem::path ExecutableFolder();
 // the call returns: 2 file not found, 3 path not found (a folder of the path, or the working
 // folder, missing), 5 access denied (not executable, a folder, or an unexpected failure),
 // 8 out of memory, 11 bad format (the kernel cannot run the file, or its interpreter is
-// missing), 26 sharing violation (the file is open for writing), 42 started. Never 0.
-int ShellExecute(const std::string &file, const std::string &parameters, const std::string &workingFolder,
+// missing), 26 sharing violation (the file is open for writing), above 32 started (42 here). Never 0.
+// On Windows the shell itself starts the file, the parameter text goes to the program as its
+// command line unchanged, and the shell's own result comes back (above 32 when started).
+int ShellStart(const std::string &file, const std::string &parameters, const std::string &workingFolder,
                  int showCommand);
-// Opens an address with the desktop's URL handler (xdg-open, started like ShellExecute).
+// Opens an address with the desktop's URL handler (xdg-open, started like ShellStart; on
+// Windows the shell's handler for the address, with the shell's result).
 // Returns 42 when the handler was started, 31 when there is none, 2 for a text starting with
 // '-' (which the handler would read as an option); what the handler then does is not known.
 int OpenUrl(const std::string &url);

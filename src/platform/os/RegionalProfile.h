@@ -5,6 +5,8 @@
 // as the environment's C library locale (LC_TIME, LC_NUMERIC, LC_MONETARY), the short date in
 // Windows picture form ("dd/MM/yyyy"); the process's own locale is not touched. Every read sees
 // the file as it is now, so a change made by another program of the user counts at once.
+// On Windows the items are the user's own locale items (GetLocaleInfoW/SetLocaleInfoW, values
+// converted to and from UTF-8), which every program of the user sees.
 
 #include <string>
 
@@ -12,18 +14,18 @@ namespace os {
 
 // Locale item codes, as the Windows API numbers them.
 enum LocaleItem : int {
-    LOCALE_SSHORTDATE = 0x1F,
-    LOCALE_SCURRENCY = 0x14,
-    LOCALE_SDATE = 0x1D,
-    LOCALE_SDECIMAL = 0x0E,
-    LOCALE_STHOUSAND = 0x0F,
-    LOCALE_SMONTHOUSANDSEP = 0x17,
-    LOCALE_SMONDECIMALSEP = 0x16,
+    kLocaleShortDate = 0x1F,
+    kLocaleCurrency = 0x14,
+    kLocaleDateSeparator = 0x1D,
+    kLocaleDecimal = 0x0E,
+    kLocaleThousand = 0x0F,
+    kLocaleMonThousand = 0x17,
+    kLocaleMonDecimal = 0x16,
 };
-constexpr int LOCALE_USER_DEFAULT = 0x0400;
+constexpr int kLocaleUserDefault = 0x0400;
 
 // Copies the value (UTF-8) and its terminating NUL into buffer; returns the characters written,
-// NUL included, or 0 (buffer untouched) when the locale is not LOCALE_USER_DEFAULT, the item is
+// NUL included, or 0 (buffer untouched) when the locale is not kLocaleUserDefault, the item is
 // unknown or the value does not fit (value length + 1 > length). A length of 0 asks for the size
 // needed, NUL included.
 int GetLocaleInfoA(int locale, int item, char *buffer, int length);

@@ -78,7 +78,7 @@ int Instance(int argc, char **argv)
     std::cout << (running ? "running" : "first") << std::endl;
     if (!running && argc > 4 && std::string(argv[3]) == "spawn") {
         // A module started by the instance, which outlives it.
-        const int code = os::ShellExecute(argv[0], "sleeper 60", argv[4], 1);
+        const int code = os::ShellStart(argv[0], "sleeper 60", argv[4], 1);
         std::cout << "spawned " << code << std::endl;
     }
     std::string line;
@@ -115,12 +115,12 @@ int main(int argc, char **argv)
         return Sleeper(argc > 2 ? std::atoi(argv[2]) : 60);
     if (mode == "get" && argc > 2) {
         char buffer[256];
-        const int n = os::GetLocaleInfoA(os::LOCALE_USER_DEFAULT, std::atoi(argv[2]), buffer, sizeof buffer);
+        const int n = os::GetLocaleInfoA(os::kLocaleUserDefault, std::atoi(argv[2]), buffer, sizeof buffer);
         std::cout << n << '[' << (n > 0 ? buffer : "") << ']' << std::flush;
         return 0;
     }
     if (mode == "set" && argc > 3) {
-        std::cout << (os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, std::atoi(argv[2]), argv[3]) ? "ok" : "refused")
+        std::cout << (os::SetLocaleInfoA(os::kLocaleUserDefault, std::atoi(argv[2]), argv[3]) ? "ok" : "refused")
                   << std::flush;
         return 0;
     }

@@ -295,11 +295,11 @@ void TestOsFiles::deleteFile()
     const QString file = dir.filePath("f");
     WriteFile(file, "x");
     QCOMPARE(chmod(file.toLocal8Bit().constData(), 0444), 0);
-    QVERIFY(os::DeleteFile(P(file)));
+    QVERIFY(os::RemoveFile(P(file)));
     QVERIFY(!QFile::exists(file));
-    QVERIFY(!os::DeleteFile(P(file)));
+    QVERIFY(!os::RemoveFile(P(file)));
     QVERIFY(QDir().mkdir(dir.filePath("d")));
-    QVERIFY(!os::DeleteFile(P(dir.filePath("d"))));
+    QVERIFY(!os::RemoveFile(P(dir.filePath("d"))));
     QVERIFY(QFileInfo(dir.filePath("d")).isDir());
 }
 

@@ -20,13 +20,13 @@ const QString kProbe = QStringLiteral(OS_PROBE);
 QString Get(int item)
 {
     char buffer[256];
-    const int n = GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer);
+    const int n = GetLocaleInfoA(kLocaleUserDefault, item, buffer, sizeof buffer);
     return n > 0 ? QString::fromUtf8(buffer) : QStringLiteral("<none>");
 }
 
 bool Set(int item, const QString &value)
 {
-    return SetLocaleInfoA(LOCALE_USER_DEFAULT, item, value.toUtf8().constData());
+    return SetLocaleInfoA(kLocaleUserDefault, item, value.toUtf8().constData());
 }
 
 // Another program of the same user.
@@ -138,13 +138,13 @@ void TestOsRegional::unstoredItemsReadTheEnvironmentsLocale()
     QFETCH(QString, lcAll);
     QProcessEnvironment env = env_;
     env.insert(QStringLiteral("LC_ALL"), lcAll);
-    QCOMPARE(ProbeGet(env, LOCALE_SSHORTDATE), QByteArray("9[MM/dd/yy]"));
-    QCOMPARE(ProbeGet(env, LOCALE_SDATE), QByteArray("2[/]"));
-    QCOMPARE(ProbeGet(env, LOCALE_SDECIMAL), QByteArray("2[.]"));
-    QCOMPARE(ProbeGet(env, LOCALE_STHOUSAND), QByteArray("1[]"));
-    QCOMPARE(ProbeGet(env, LOCALE_SCURRENCY), QByteArray("1[]"));
-    QCOMPARE(ProbeGet(env, LOCALE_SMONDECIMALSEP), QByteArray("1[]"));
-    QCOMPARE(ProbeGet(env, LOCALE_SMONTHOUSANDSEP), QByteArray("1[]"));
+    QCOMPARE(ProbeGet(env, kLocaleShortDate), QByteArray("9[MM/dd/yy]"));
+    QCOMPARE(ProbeGet(env, kLocaleDateSeparator), QByteArray("2[/]"));
+    QCOMPARE(ProbeGet(env, kLocaleDecimal), QByteArray("2[.]"));
+    QCOMPARE(ProbeGet(env, kLocaleThousand), QByteArray("1[]"));
+    QCOMPARE(ProbeGet(env, kLocaleCurrency), QByteArray("1[]"));
+    QCOMPARE(ProbeGet(env, kLocaleMonDecimal), QByteArray("1[]"));
+    QCOMPARE(ProbeGet(env, kLocaleMonThousand), QByteArray("1[]"));
     QVERIFY(!QFile::exists(config_->filePath("velto/regional.ini")));
 }
 
@@ -152,8 +152,8 @@ void TestOsRegional::readingLeavesTheProcessLocaleAlone()
 {
     const QByteArray before = std::setlocale(LC_ALL, nullptr);
     const locale_t threadBefore = uselocale(static_cast<locale_t>(nullptr));
-    for (const int item : {LOCALE_SSHORTDATE, LOCALE_SCURRENCY, LOCALE_SDATE, LOCALE_SDECIMAL, LOCALE_STHOUSAND,
-                           LOCALE_SMONTHOUSANDSEP, LOCALE_SMONDECIMALSEP})
+    for (const int item : {kLocaleShortDate, kLocaleCurrency, kLocaleDateSeparator, kLocaleDecimal, kLocaleThousand,
+                           kLocaleMonThousand, kLocaleMonDecimal})
         QCOMPARE(QString::fromStdString(LocaleValue(item)), Get(item));
     QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), before);
     QCOMPARE(uselocale(static_cast<locale_t>(nullptr)), threadBefore);
@@ -164,12 +164,12 @@ void TestOsRegional::roundTripAcrossProcesses_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("other");
-    QTest::newRow("short date") << int(LOCALE_SSHORTDATE) << "dd/MM/yyyy" << "d-M-yy";
-    QTest::newRow("blank thousands separator") << int(LOCALE_STHOUSAND) << " " << ",";
-    QTest::newRow("blanks around") << int(LOCALE_SMONDECIMALSEP) << " , " << ".";
-    QTest::newRow("empty value") << int(LOCALE_SCURRENCY) << "" << "$";
-    QTest::newRow("comment and quote characters") << int(LOCALE_SCURRENCY) << "a;b #\"c\\" << "\"\"";
-    QTest::newRow("non-ASCII") << int(LOCALE_SCURRENCY) << "€" << "R$";
+    QTest::newRow("short date") << int(kLocaleShortDate) << "dd/MM/yyyy" << "d-M-yy";
+    QTest::newRow("blank thousands separator") << int(kLocaleThousand) << " " << ",";
+    QTest::newRow("blanks around") << int(kLocaleMonDecimal) << " , " << ".";
+    QTest::newRow("empty value") << int(kLocaleCurrency) << "" << "$";
+    QTest::newRow("comment and quote characters") << int(kLocaleCurrency) << "a;b #\"c\\" << "\"\"";
+    QTest::newRow("non-ASCII") << int(kLocaleCurrency) << "€" << "R$";
 }
 
 void TestOsRegional::roundTripAcrossProcesses()
@@ -190,21 +190,21 @@ void TestOsRegional::roundTripAcrossProcesses()
 void TestOsRegional::bufferContract()
 {
     const QByteArray forty(40, 'd');
-    QVERIFY(Set(LOCALE_SSHORTDATE, QString::fromLatin1(forty)));
+    QVERIFY(Set(kLocaleShortDate, QString::fromLatin1(forty)));
 
     char buffer[64];
     std::memset(buffer, ' ', sizeof buffer);
-    QCOMPARE(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, 40), 0);
+    QCOMPARE(GetLocaleInfoA(kLocaleUserDefault, kLocaleShortDate, buffer, 40), 0);
     QCOMPARE(QByteArray(buffer, sizeof buffer), QByteArray(64, ' '));
 
-    QCOMPARE(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, 41), 41);
+    QCOMPARE(GetLocaleInfoA(kLocaleUserDefault, kLocaleShortDate, buffer, 41), 41);
     QCOMPARE(QByteArray(buffer, 41), forty + '\0');
     QCOMPARE(QByteArray(buffer + 41, 64 - 41), QByteArray(64 - 41, ' '));
 
-    QCOMPARE(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, nullptr, 0), 41); // size query
+    QCOMPARE(GetLocaleInfoA(kLocaleUserDefault, kLocaleShortDate, nullptr, 0), 41); // size query
 
-    QVERIFY(Set(LOCALE_SSHORTDATE, QString::fromLatin1(forty.left(39))));
-    QCOMPARE(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, buffer, 40), 40);
+    QVERIFY(Set(kLocaleShortDate, QString::fromLatin1(forty.left(39))));
+    QCOMPARE(GetLocaleInfoA(kLocaleUserDefault, kLocaleShortDate, buffer, 40), 40);
     QCOMPARE(QByteArray(buffer), forty.left(39));
 }
 
@@ -212,11 +212,11 @@ void TestOsRegional::unknownItemsAndLocales_data()
 {
     QTest::addColumn<int>("locale");
     QTest::addColumn<int>("item");
-    QTest::newRow("time format") << LOCALE_USER_DEFAULT << 0x1E;
-    QTest::newRow("long date format") << LOCALE_USER_DEFAULT << 0x20;
-    QTest::newRow("decimal digits") << LOCALE_USER_DEFAULT << 0x11;
-    QTest::newRow("item 0") << LOCALE_USER_DEFAULT << 0;
-    QTest::newRow("system locale") << 0x0800 << int(LOCALE_SDECIMAL);
+    QTest::newRow("time format") << kLocaleUserDefault << 0x1E;
+    QTest::newRow("long date format") << kLocaleUserDefault << 0x20;
+    QTest::newRow("decimal digits") << kLocaleUserDefault << 0x11;
+    QTest::newRow("item 0") << kLocaleUserDefault << 0;
+    QTest::newRow("system locale") << 0x0800 << int(kLocaleDecimal);
 }
 
 void TestOsRegional::unknownItemsAndLocales()
@@ -229,7 +229,7 @@ void TestOsRegional::unknownItemsAndLocales()
     QCOMPARE(QByteArray(buffer, sizeof buffer), QByteArray(40, ' '));
     QVERIFY(!SetLocaleInfoA(locale, item, "x"));
     QVERIFY(!QFile::exists(config_->filePath("velto/regional.ini")));
-    if (locale == LOCALE_USER_DEFAULT)
+    if (locale == kLocaleUserDefault)
         QCOMPARE(LocaleValue(item), std::string());
 }
 
@@ -238,15 +238,15 @@ void TestOsRegional::refusedValuesLeaveTheStoredOne_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("short date of 79") << int(LOCALE_SSHORTDATE) << QString(79, 'd') << true;
-    QTest::newRow("short date of 80") << int(LOCALE_SSHORTDATE) << QString(80, 'd') << false;
-    QTest::newRow("line break") << int(LOCALE_SSHORTDATE) << "dd/MM\nyyyy" << false;
-    QTest::newRow("tab") << int(LOCALE_SDECIMAL) << "\t" << false;
-    QTest::newRow("currency of 12") << int(LOCALE_SCURRENCY) << QString(12, 'x') << true;
-    QTest::newRow("currency of 13") << int(LOCALE_SCURRENCY) << QString(13, 'x') << false;
-    QTest::newRow("separator of 3") << int(LOCALE_SDATE) << "-/-" << true;
-    QTest::newRow("separator of 4") << int(LOCALE_SDATE) << "-//-" << false;
-    QTest::newRow("3 characters, 9 bytes") << int(LOCALE_STHOUSAND) << "€€€" << true;
+    QTest::newRow("short date of 79") << int(kLocaleShortDate) << QString(79, 'd') << true;
+    QTest::newRow("short date of 80") << int(kLocaleShortDate) << QString(80, 'd') << false;
+    QTest::newRow("line break") << int(kLocaleShortDate) << "dd/MM\nyyyy" << false;
+    QTest::newRow("tab") << int(kLocaleDecimal) << "\t" << false;
+    QTest::newRow("currency of 12") << int(kLocaleCurrency) << QString(12, 'x') << true;
+    QTest::newRow("currency of 13") << int(kLocaleCurrency) << QString(13, 'x') << false;
+    QTest::newRow("separator of 3") << int(kLocaleDateSeparator) << "-/-" << true;
+    QTest::newRow("separator of 4") << int(kLocaleDateSeparator) << "-//-" << false;
+    QTest::newRow("3 characters, 9 bytes") << int(kLocaleThousand) << "€€€" << true;
 }
 
 void TestOsRegional::refusedValuesLeaveTheStoredOne()
@@ -261,16 +261,16 @@ void TestOsRegional::refusedValuesLeaveTheStoredOne()
 
 void TestOsRegional::writingOneItemKeepsTheOthers()
 {
-    const QString system = Get(LOCALE_SMONDECIMALSEP);
-    const QList<QPair<int, QString>> fixed = {{LOCALE_SSHORTDATE, "dd/MM/yyyy"}, {LOCALE_SCURRENCY, "$"},
-                                              {LOCALE_SDATE, "/"},           {LOCALE_SDECIMAL, "."},
-                                              {LOCALE_STHOUSAND, ","},       {LOCALE_SMONTHOUSANDSEP, ","}};
+    const QString system = Get(kLocaleMonDecimal);
+    const QList<QPair<int, QString>> fixed = {{kLocaleShortDate, "dd/MM/yyyy"}, {kLocaleCurrency, "$"},
+                                              {kLocaleDateSeparator, "/"},           {kLocaleDecimal, "."},
+                                              {kLocaleThousand, ","},       {kLocaleMonThousand, ","}};
     for (const auto &[item, value] : fixed)
         QVERIFY(Set(item, value));
-    QVERIFY(Set(LOCALE_SDECIMAL, QStringLiteral(",")));
+    QVERIFY(Set(kLocaleDecimal, QStringLiteral(",")));
     for (const auto &[item, value] : fixed)
-        QCOMPARE(Get(item), item == LOCALE_SDECIMAL ? QStringLiteral(",") : value);
-    QCOMPARE(Get(LOCALE_SMONDECIMALSEP), system); // never stored: still the system's
+        QCOMPARE(Get(item), item == kLocaleDecimal ? QStringLiteral(",") : value);
+    QCOMPARE(Get(kLocaleMonDecimal), system); // never stored: still the system's
 }
 
 void TestOsRegional::profileIsReplacedAsAWhole()
@@ -282,10 +282,10 @@ void TestOsRegional::profileIsReplacedAsAWhole()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\x01\x02 garbage [[[ = = \n sDecimal\n");
     }
-    const QString system = Get(LOCALE_SDECIMAL);
-    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(".")));
-    QCOMPARE(Get(LOCALE_STHOUSAND), QStringLiteral("."));
-    QCOMPARE(Get(LOCALE_SDECIMAL), system);
+    const QString system = Get(kLocaleDecimal);
+    QVERIFY(Set(kLocaleThousand, QStringLiteral(".")));
+    QCOMPARE(Get(kLocaleThousand), QStringLiteral("."));
+    QCOMPARE(Get(kLocaleDecimal), system);
     // Written through a temporary name and renamed: nothing else is left in the folder.
     QCOMPARE(QDir(config_->filePath("velto")).entryList(QDir::Files | QDir::Hidden), QStringList{"regional.ini"});
 
@@ -295,8 +295,8 @@ void TestOsRegional::profileIsReplacedAsAWhole()
     QFile blocker(config_->filePath("velto"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!Set(LOCALE_STHOUSAND, QStringLiteral(",")));
-    QCOMPARE(Get(LOCALE_STHOUSAND), QString::fromStdString(LocaleValue(LOCALE_STHOUSAND)));
+    QVERIFY(!Set(kLocaleThousand, QStringLiteral(",")));
+    QCOMPARE(Get(kLocaleThousand), QString::fromStdString(LocaleValue(kLocaleThousand)));
 }
 
 // The guard sets every item at each start and exit, mostly to what it holds: such a write leaves
@@ -331,11 +331,11 @@ void TestOsRegional::profileFolderFollowsTheEnvironment()
     QProcessEnvironment env = env_;
     env.insert(QStringLiteral("HOME"), home.path());
     env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    QCOMPARE(Probe(env, {"set", QString::number(LOCALE_SDATE), "-"}), QByteArray("ok"));
+    QCOMPARE(Probe(env, {"set", QString::number(kLocaleDateSeparator), "-"}), QByteArray("ok"));
     QVERIFY(QFile::exists(home.filePath(".config/velto/regional.ini")));
 
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("relative/config")); // not absolute: ignored
-    QCOMPARE(ProbeGet(env, LOCALE_SDATE), QByteArray("2[-]"));
+    QCOMPARE(ProbeGet(env, kLocaleDateSeparator), QByteArray("2[-]"));
     QVERIFY(!QFile::exists(config_->filePath("velto/regional.ini")));
 }
 

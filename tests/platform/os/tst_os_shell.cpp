@@ -26,7 +26,7 @@ void WriteFile(const QString &path, const QByteArray &content, int mode)
 
 int Shell(const QString &file, const QString &parameters, const QString &folder)
 {
-    return os::ShellExecute(file.toStdString(), parameters.toStdString(), folder.toStdString(), 1);
+    return os::ShellStart(file.toStdString(), parameters.toStdString(), folder.toStdString(), 1);
 }
 
 // What the probe wrote about its start: folder, pid, session, open descriptors, then arguments.

@@ -293,7 +293,7 @@ bool ClearReadOnly(const std::filesystem::path &p)
     return info && chmod(p.c_str(), (info->st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool DeleteFile(const std::filesystem::path &p)
+bool RemoveFile(const std::filesystem::path &p)
 {
     return unlink(p.c_str()) == 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/os/RegionalProfile.h"
 
 #include "platform/os/IniFile.h"
+#include "platform/os/LocaleItems.h"
 #include "platform/os/posix/Account.h"
 #include "platform/os/posix/DatePattern.h"
 
@@ -21,31 +22,8 @@ namespace {
 
 constexpr const char *kSection = "regional";
 
-struct ItemInfo {
-    int code;
-    const char *key;
-    std::size_t maxCharacters; // the longest value accepted, as the Windows limits go
-};
-
-// In the order of the regional guard.
-constexpr std::array<ItemInfo, 7> kItems{{
-    {LOCALE_SSHORTDATE, "sShortDate", 79},
-    {LOCALE_SCURRENCY, "sCurrency", 12},
-    {LOCALE_SDATE, "sDate", 3},
-    {LOCALE_SDECIMAL, "sDecimal", 3},
-    {LOCALE_STHOUSAND, "sThousand", 3},
-    {LOCALE_SMONTHOUSANDSEP, "sMonThousandSep", 3},
-    {LOCALE_SMONDECIMALSEP, "sMonDecimalSep", 3},
-}};
-
-const ItemInfo *FindItem(int code)
-{
-    for (const ItemInfo &item : kItems) {
-        if (item.code == code)
-            return &item;
-    }
-    return nullptr;
-}
+using locale_items::ItemInfo;
+using locale_items::kItems;
 
 std::filesystem::path ProfilePath()
 {
@@ -91,25 +69,25 @@ std::array<std::string, kItems.size()> ReadSystemValues()
 
     for (std::size_t i = 0; i < kItems.size(); ++i) {
         switch (kItems[i].code) {
-        case LOCALE_SSHORTDATE:
+        case kLocaleShortDate:
             values[i] = posix::WindowsDatePattern(dateFormat);
             break;
-        case LOCALE_SCURRENCY:
+        case kLocaleCurrency:
             values[i] = currency;
             break;
-        case LOCALE_SDATE:
+        case kLocaleDateSeparator:
             values[i] = posix::DateSeparator(dateFormat);
             break;
-        case LOCALE_SDECIMAL:
+        case kLocaleDecimal:
             values[i] = decimal;
             break;
-        case LOCALE_STHOUSAND:
+        case kLocaleThousand:
             values[i] = thousands;
             break;
-        case LOCALE_SMONTHOUSANDSEP:
+        case kLocaleMonThousand:
             values[i] = monThousands;
             break;
-        case LOCALE_SMONDECIMALSEP:
+        case kLocaleMonDecimal:
             values[i] = monDecimal;
             break;
         }
@@ -129,27 +107,6 @@ std::string CurrentValue(const ItemInfo &item)
     if (std::optional<std::string> stored = ini::Find(StoredEntries(), kSection, item.key))
         return *stored;
     return SystemValue(item);
-}
-
-std::size_t Characters(std::string_view utf8)
-{
-    std::size_t n = 0;
-    for (const char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
-
-bool Acceptable(const ItemInfo &item, std::string_view value)
-{
-    if (Characters(value) > item.maxCharacters)
-        return false;
-    for (const char c : value) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false; // control characters (line breaks above all) have no place in a format
-    }
-    return true;
 }
 
 bool WriteAll(int fd, const std::string &text)
@@ -192,8 +149,8 @@ bool WriteProfile(const std::filesystem::path &path, const std::string &text)
 
 int GetLocaleInfoA(int locale, int item, char *buffer, int length)
 {
-    const ItemInfo *info = FindItem(item);
-    if (locale != LOCALE_USER_DEFAULT || info == nullptr || length < 0)
+    const ItemInfo *info = locale_items::Find(item);
+    if (locale != kLocaleUserDefault || info == nullptr || length < 0)
         return 0;
     const std::string value = CurrentValue(*info);
     if (value.size() >= static_cast<std::size_t>(INT_MAX))
@@ -210,8 +167,8 @@ int GetLocaleInfoA(int locale, int item, char *buffer, int length)
 
 bool SetLocaleInfoA(int locale, int item, const char *value)
 {
-    const ItemInfo *info = FindItem(item);
-    if (locale != LOCALE_USER_DEFAULT || info == nullptr || value == nullptr || !Acceptable(*info, value))
+    const ItemInfo *info = locale_items::Find(item);
+    if (locale != kLocaleUserDefault || info == nullptr || value == nullptr || !locale_items::Acceptable(*info, value))
         return false;
 
     // Keep the other items as they are stored; an item never stored stays unstored.
@@ -232,7 +189,7 @@ bool SetLocaleInfoA(int locale, int item, const char *value)
 
 std::string LocaleValue(int item)
 {
-    const ItemInfo *info = FindItem(item);
+    const ItemInfo *info = locale_items::Find(item);
     return info != nullptr ? CurrentValue(*info) : std::string();
 }
 

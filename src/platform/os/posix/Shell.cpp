@@ -228,7 +228,7 @@ std::filesystem::path Absolute(const std::filesystem::path &p)
 
 } // namespace
 
-int ShellExecute(const std::string &file, const std::string &parameters, const std::string &workingFolder,
+int ShellStart(const std::string &file, const std::string &parameters, const std::string &workingFolder,
                  int showCommand)
 {
     (void)showCommand; // no window state to hand over on this platform
