@@ -21,13 +21,13 @@ struct Item {
     const char *delPrograma;
 };
 constexpr std::array<Item, 7> kItems{{
-    {os::LOCALE_SSHORTDATE, "yyyy-MM-dd", "dd/MM/yyyy"},
-    {os::LOCALE_SCURRENCY, "EUR", "$"},
-    {os::LOCALE_SDATE, "-", "/"},
-    {os::LOCALE_SDECIMAL, ",", "."},
-    {os::LOCALE_STHOUSAND, " ", ","},
-    {os::LOCALE_SMONTHOUSANDSEP, ".", ","},
-    {os::LOCALE_SMONDECIMALSEP, ",", "."},
+    {os::kLocaleShortDate, "yyyy-MM-dd", "dd/MM/yyyy"},
+    {os::kLocaleCurrency, "EUR", "$"},
+    {os::kLocaleDateSeparator, "-", "/"},
+    {os::kLocaleDecimal, ",", "."},
+    {os::kLocaleThousand, " ", ","},
+    {os::kLocaleMonThousand, ".", ","},
+    {os::kLocaleMonDecimal, ",", "."},
 }};
 
 QStringList Valores() {
@@ -70,7 +70,7 @@ class TstE2eRegional : public QObject {
 private slots:
     void muertoSinSalirNoPierdeLosValores() {
         for (const Item &i : kItems)
-            QVERIFY(os::SetLocaleInfoA(os::LOCALE_USER_DEFAULT, i.item, i.propio));
+            QVERIFY(os::SetLocaleInfoA(os::kLocaleUserDefault, i.item, i.propio));
 
         {
             Velto muerto;

@@ -308,21 +308,21 @@ void TestOsRegional::storingTheStoredValueLeavesTheProfileAlone()
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     };
-    const QString system = Get(LOCALE_SDECIMAL);
-    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(".")));
+    const QString system = Get(kLocaleDecimal);
+    QVERIFY(Set(kLocaleThousand, QStringLiteral(".")));
     const ino_t primero = inodo();
     QVERIFY(primero != 0);
-    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(".")));
+    QVERIFY(Set(kLocaleThousand, QStringLiteral(".")));
     QCOMPARE(inodo(), primero);
-    QVERIFY(Set(LOCALE_SDECIMAL, system));
+    QVERIFY(Set(kLocaleDecimal, system));
     QVERIFY(inodo() != primero);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("sDecimal"));
     const ino_t segundo = inodo();
-    QVERIFY(Set(LOCALE_STHOUSAND, QStringLiteral(",")));
+    QVERIFY(Set(kLocaleThousand, QStringLiteral(",")));
     QVERIFY(inodo() != segundo);
-    QCOMPARE(Get(LOCALE_STHOUSAND), QStringLiteral(","));
+    QCOMPARE(Get(kLocaleThousand), QStringLiteral(","));
 }
 
 void TestOsRegional::profileFolderFollowsTheEnvironment()
