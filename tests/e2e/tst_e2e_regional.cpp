@@ -3,6 +3,7 @@
 // program's ones that the killed run left.
 
 #include "e2e/EsperasE2E.h"
+#include "e2e/RegionalPropio.h"
 #include "e2e/VeltoReal.h"
 #include "platform/os/RegionalProfile.h"
 #include "support/ServidorPrueba.h"
@@ -15,38 +16,23 @@ using namespace e2e;
 
 namespace {
 
-struct Item {
-    int item;
-    const char *propio;
-    const char *delPrograma;
-};
-constexpr std::array<Item, 7> kItems{{
-    {os::kLocaleShortDate, "yyyy-MM-dd", "dd/MM/yyyy"},
-    {os::kLocaleCurrency, "EUR", "$"},
-    {os::kLocaleDateSeparator, "-", "/"},
-    {os::kLocaleDecimal, ",", "."},
-    {os::kLocaleThousand, " ", ","},
-    {os::kLocaleMonThousand, ".", ","},
-    {os::kLocaleMonDecimal, ",", "."},
-}};
-
 QStringList Valores() {
     QStringList v;
-    for (const Item &i : kItems)
+    for (const ItemRegional &i : kRegional)
         v << QString::fromStdString(os::LocaleValue(i.item));
     return v;
 }
 
 QStringList Propios() {
     QStringList v;
-    for (const Item &i : kItems)
+    for (const ItemRegional &i : kRegional)
         v << QString::fromUtf8(i.propio);
     return v;
 }
 
 QStringList DelPrograma() {
     QStringList v;
-    for (const Item &i : kItems)
+    for (const ItemRegional &i : kRegional)
         v << QString::fromUtf8(i.delPrograma);
     return v;
 }
@@ -69,7 +55,7 @@ class TstE2eRegional : public QObject {
 
 private slots:
     void muertoSinSalirNoPierdeLosValores() {
-        for (const Item &i : kItems)
+        for (const ItemRegional &i : kRegional)
             QVERIFY(os::SetLocaleInfoA(os::kLocaleUserDefault, i.item, i.propio));
 
         {

@@ -6,6 +6,7 @@
 // The steps run in order on one launcher; each needs the one before.
 
 #include "e2e/EsperasE2E.h"
+#include "e2e/RegionalPropio.h"
 #include "e2e/VeltoReal.h"
 #include "platform/os/RegionalProfile.h"
 #include "support/ServidorPrueba.h"
@@ -24,23 +25,6 @@ using namespace e2e;
 namespace {
 
 constexpr auto kClaveTipeada = "prueba";
-
-// The user's own regional values before the launcher runs: all unlike the program's, one a
-// blank thousands separator, which must come back as one blank.
-struct ItemRegional {
-    int item;
-    const char *propio;
-    const char *delPrograma;
-};
-constexpr std::array<ItemRegional, 7> kRegional{{
-    {os::kLocaleShortDate, "yyyy-MM-dd", "dd/MM/yyyy"},
-    {os::kLocaleCurrency, "EUR", "$"},
-    {os::kLocaleDateSeparator, "-", "/"},
-    {os::kLocaleDecimal, ",", "."},
-    {os::kLocaleThousand, " ", ","},
-    {os::kLocaleMonThousand, ".", ","},
-    {os::kLocaleMonDecimal, ",", "."},
-}};
 
 QString Regional(int item) {
     return QString::fromStdString(os::LocaleValue(item));

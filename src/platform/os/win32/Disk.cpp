@@ -1,20 +1,11 @@
+#include "platform/os/FreeBytes.h"
 #include "platform/os/Os.h"
 
 #include "platform/os/win32/Text.h"
 
-#include <utility>
 #include <windows.h>
 
 namespace os {
-namespace {
-
-std::function<std::uint64_t(const std::string &)> &FreeBytesProvider()
-{
-    static std::function<std::uint64_t(const std::string &)> provider;
-    return provider;
-}
-
-} // namespace
 
 std::string TempFolder()
 {
@@ -26,19 +17,12 @@ std::string TempFolder()
     return folder;
 }
 
-std::uint64_t TotalFreeBytes(const std::string &folder)
+std::uint64_t native::TotalFreeBytes(const std::string &folder)
 {
-    if (const auto &provider = FreeBytesProvider())
-        return provider(folder);
     ULARGE_INTEGER available{}, total{}, totalFree{};
     if (!GetDiskFreeSpaceExW(win32::Wide(folder).c_str(), &available, &total, &totalFree))
         return 0;
     return totalFree.QuadPart;
-}
-
-void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)> provider)
-{
-    FreeBytesProvider() = std::move(provider);
 }
 
 } // namespace os
