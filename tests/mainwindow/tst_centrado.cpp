@@ -98,7 +98,8 @@ void TstCentrado::centradaConSuMarco()
 
     CentrarFormulario(*ventana);
     ventana->show();
-    QVERIFY(QTest::qWaitForWindowExposed(ventana.get()));
+    // A loaded machine can take a while to map and frame a first window.
+    QVERIFY(QTest::qWaitForWindowExposed(ventana.get(), 20000));
 
     const QRect pantalla = ventana->screen()->geometry();
     std::optional<QRect> exterior;
