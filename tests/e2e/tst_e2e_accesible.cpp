@@ -3,6 +3,7 @@
 // to a started module, the mouse still ruling when it moves, and the focused tile on screen at
 // device pixel ratios 1 and 2.
 
+#include "e2e/CarpetaServidor.h"
 #include "e2e/EsperasE2E.h"
 #include "e2e/VeltoReal.h"
 #include "support/ServidorPrueba.h"
@@ -179,11 +180,9 @@ void TstE2eAccesible::initTestCase()
     QVERIFY(dir_.isValid());
     servidor_ = dir_.filePath(QStringLiteral("servidor")) + QLatin1Char('/');
     carpetaLanzador_ = QFileInfo(QStringLiteral(VELTO_EXE_PRUEBA)).absolutePath();
-    QProcess armar;
-    armar.start(QStringLiteral("bash"), {QStringLiteral(E2E_CARPETA_FUENTES "/demo/make_server_folder.sh"), servidor_,
-                                         QStringLiteral(VELTO_MODULO_PRUEBA), carpetaLanzador_});
-    QVERIFY(armar.waitForFinished(30000));
-    QVERIFY2(armar.exitCode() == 0, armar.readAllStandardError().constData());
+    const QString armada = ArmarCarpetaServidor(QStringLiteral(E2E_CARPETA_FUENTES), servidor_,
+                                                QStringLiteral(VELTO_MODULO_PRUEBA), carpetaLanzador_);
+    QVERIFY2(armada.isEmpty(), qPrintable(armada));
     guardaHome_ = std::make_unique<prueba::GuardaParametro>(QStringLiteral("CAS"), QStringLiteral("VELTO_HOME"));
     QVERIFY(guardaHome_->ok());
     QVERIFY(prueba::FijarParametro(QStringLiteral("CAS"), QStringLiteral("VELTO_HOME"), servidor_));

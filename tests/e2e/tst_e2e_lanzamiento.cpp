@@ -4,13 +4,13 @@
 // the workstation keeps one. Clicks after the first successful launch check the credentials
 // with one connection of their own.
 
+#include "e2e/CarpetaServidor.h"
 #include "e2e/EsperasE2E.h"
 #include "e2e/VeltoReal.h"
 #include "support/ServidorPrueba.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,11 +94,9 @@ void TstE2eLanzamiento::initTestCase() {
 
     // The server folder of the demo, each module being the program that records its start; the
     // working folders of the modules beside the launcher.
-    QProcess armar;
-    armar.start(QStringLiteral("bash"), {QStringLiteral(E2E_CARPETA_FUENTES "/demo/make_server_folder.sh"), servidor_,
-                                         QStringLiteral(VELTO_MODULO_PRUEBA), carpetaLanzador_});
-    QVERIFY(armar.waitForFinished(30000));
-    QVERIFY2(armar.exitCode() == 0, armar.readAllStandardError().constData());
+    const QString armada = ArmarCarpetaServidor(QStringLiteral(E2E_CARPETA_FUENTES), servidor_,
+                                                QStringLiteral(VELTO_MODULO_PRUEBA), carpetaLanzador_);
+    QVERIFY2(armada.isEmpty(), qPrintable(armada));
 
     guardaHome_ = std::make_unique<prueba::GuardaParametro>(QStringLiteral("CAS"), QStringLiteral("VELTO_HOME"));
     QVERIFY(guardaHome_->ok());

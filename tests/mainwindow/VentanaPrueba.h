@@ -11,8 +11,10 @@
 #include "platform/os/RegionalProfile.h"
 #include "platform/ui/Ui.h"
 #include "startup/Func_VeltoAPI.h"
+#include "startup/Glob_PpalGeneral.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QList>
 #include <QStringList>
 #include <QTest>
@@ -103,6 +105,16 @@ inline void PrepararVentana() {
         QVERIFY(QTest::qWaitForWindowExposed(&Ventana()));
     }
     FijarConfgRegional();
+}
+
+// A server folder that does not exist, so a launch stops at the log-folder check with its
+// message, then the exit question (text "¿Salir?", Yes/No, question icon).
+inline void PrepararServidorInexistente() {
+    EstadoSesion &g = Glob_PpalGeneral;
+    g.gsVeltoHome = QDir::tempPath() + QStringLiteral("/no hay servidor/");
+    g.gsMsgSalirTexto = QStringLiteral("¿Salir?");
+    g.giMsgSalirBoton = 4;
+    g.giMsgSalirTipoVentana = 32;
 }
 
 struct EstadoModulo {

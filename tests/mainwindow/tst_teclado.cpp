@@ -146,11 +146,7 @@ void TestTeclado::PrepararEstados()
 // A launch that stops at the log-folder check: its message, then the exit question (No).
 void TestTeclado::PrepararLanzamientoFallido()
 {
-    EstadoSesion &g = Glob_PpalGeneral;
-    g.gsVeltoHome = QDir::tempPath() + QStringLiteral("/no hay servidor/");
-    g.gsMsgSalirTexto = QStringLiteral("¿Salir?");
-    g.giMsgSalirBoton = 4;
-    g.giMsgSalirTipoVentana = 32;
+    PrepararServidorInexistente();
     cajas_->respuesta = ui::IDNO;
 }
 

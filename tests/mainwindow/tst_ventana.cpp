@@ -575,11 +575,8 @@ void TestVentana::clicEnModulos() {
     QFETCH(QString, codigo);
     QFETCH(bool, lanza);
     PrepararTresEstados();
-    EstadoSesion &g = Glob_PpalGeneral;
-    g.gsVeltoHome = QDir::tempPath() + QStringLiteral("/no hay servidor/");
-    g.gsMsgSalirTexto = QStringLiteral("¿Salir?");
-    g.giMsgSalirBoton = 4;
-    g.giMsgSalirTipoVentana = 32;
+    PrepararServidorInexistente();
+    const EstadoSesion &g = Glob_PpalGeneral;
     cajas_->respuesta = ui::IDNO;
 
     Mover(PuntoAreaModulos());
