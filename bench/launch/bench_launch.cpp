@@ -1,14 +1,18 @@
 // Module launching, against floors measured in the same run:
-//  - the refresh of a 256 MiB module executable (ActualizarEjecutable, no local copy yet)
-//    against `cp --preserve=timestamps` of the same file into the same folder;
 //  - a tile click (ClickEnModulo) up to the module's process started, from the server and from
-//    an up-to-date local copy, against posix_spawn of the same program with the same arguments
-//    in the same working folder from a minimal program, in alternate rounds after the same pause.
+//    an up-to-date local copy, against a minimal program that opens the six log-folder test
+//    files and starts the same program with posix_spawn in a new session, with the same
+//    arguments in the same working folder: the three in one series, the order turning each
+//    round, each after the same pause;
+//  - the refresh of a 256 MiB module executable (ActualizarEjecutable, no local copy yet)
+//    against `cp --preserve=timestamps` of the same file into the same folder.
+// The clicks run first: the refresh writes and deletes three large files, and the file system
+// works on those deletions (journal, discards) for seconds afterwards.
 //
 // Usage: bench_launch [--rounds N] [--mib M] [--folder DIR]
 // DIR (default: a temporary folder beside this executable) must be on a local disk with room
-// for three copies of the file. N rounds of each copy (9), of each click series at least 201.
-// Prints medians and ratios.
+// for three copies of the file. N rounds of each copy (9), of the click series at least 401.
+// Prints medians and ratios, the clicks' last.
 
 #include "EntornoBench.h"
 #include "launch/ActualizarEjecutable.h"
@@ -40,16 +44,16 @@ extern char **environ;
 namespace {
 
 using Reloj = std::chrono::steady_clock;
-
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using bench::Mediana;
 
 double Ms(Reloj::time_point a, Reloj::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Us(Reloj::time_point a, Reloj::time_point b)
+{
+    return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
 bool Escribir(const QString &ruta, qint64 bytes)
@@ -79,7 +83,12 @@ bool Copiar(const QString &desde, const QString &hacia)
            QFile::setPermissions(hacia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void Refresco(const QString &carpeta, int rondas, qint64 mib)
+struct Refrescos {
+    double velto = -1;
+    double cp = -1;
+};
+
+Refrescos Refresco(const QString &carpeta, int rondas, qint64 mib)
 {
     const QString servidor = carpeta + "/servidor/bienes/bienes.exe";
     const QString local = carpeta + "/VeltoLocal/Bienes.exe";
@@ -87,7 +96,7 @@ void Refresco(const QString &carpeta, int rondas, qint64 mib)
     if (!Escribir(servidor, mib << 20) || !QDir().mkpath(carpeta + "/VeltoLocal")) {
         std::printf("refresh: cannot write the %lld MiB file in %s\n", static_cast<long long>(mib),
                     qPrintable(carpeta));
-        return;
+        return {};
     }
     ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
     std::vector<double> velto, cp;
@@ -109,53 +118,26 @@ void Refresco(const QString &carpeta, int rondas, qint64 mib)
         cp.push_back(Ms(t0, t1));
         return rc == 0;
     };
-    for (int i = 0; i < rondas; ++i) {
+    bool ok = true;
+    for (int i = 0; i < rondas && ok; ++i) {
         // Alternate which goes first, each from a settled page cache and an empty target.
-        const bool ok = i % 2 == 0 ? medirVelto() && medirCp() : medirCp() && medirVelto();
-        if (!ok) {
-            std::printf("refresh: a copy failed\n");
-            return;
-        }
+        ok = i % 2 == 0 ? medirVelto() && medirCp() : medirCp() && medirVelto();
     }
     ui::ResponderMessageBoxEnTests(nullptr);
     QFile::remove(local);
     QFile::remove(destinoCp);
     QFile::remove(servidor);
-    const double v = Mediana(velto), c = Mediana(cp);
-    std::printf("refresh %lld MiB: ActualizarEjecutable %.1f ms, cp --preserve=timestamps %.1f ms, "
-                "ratio %.3f (target <= 1.05)\n",
-                static_cast<long long>(mib), v, c, v / c);
+    if (!ok) {
+        std::printf("refresh: a copy failed\n");
+        return {};
+    }
+    return {Mediana(velto), Mediana(cp)};
 }
 
 // Each timed start comes after a pause, as a click comes to an idle program: the floor and the
-// launcher alike, in alternate rounds, so that neither runs warmer than the other. The pause
-// also leaves the last module (which only ends) time to be gone.
+// launcher alike, so that neither runs warmer than the other. The pause also leaves the last
+// module (which only ends) time to be gone.
 constexpr useconds_t kPausa = 3000;
-
-struct Medianas {
-    double a = -1;
-    double b = -1;
-};
-
-// Rounds of a and b in turn (which goes first alternating), each after the pause; a negative
-// time from either ends the series as failed.
-template <typename A, typename B>
-Medianas Alternadas(int rondas, A &&a, B &&b)
-{
-    std::vector<double> ta, tb;
-    for (int i = 0; i < rondas; ++i) {
-        for (int k = 0; k < 2; ++k) {
-            const bool esA = (k == 0) == (i % 2 == 0);
-            usleep(kPausa);
-            const double t = esA ? a() : b();
-            if (t < 0) {
-                return {};
-            }
-            (esA ? ta : tb).push_back(t);
-        }
-    }
-    return {Mediana(ta), Mediana(tb)};
-}
 
 template <typename F>
 double MedianaUs(int rondas, F &&ronda)
@@ -172,13 +154,17 @@ double MedianaUs(int rondas, F &&ronda)
     return Mediana(us);
 }
 
-double ClicUs(const QString &codigo)
+// A click on the BIE tile, timed; negative unless it started the module from the expected
+// place ("Local" or "Remoto" in status panel 6).
+double ClicUs(const QString &origen)
 {
     Glob_PpalGeneral.gbModuloEjecutado = false; // every click the first: no credential check
+    FrmInicio &principal = FrmInicio::Instancia();
+    principal.EscribirPanel(6, QString());
     const auto t0 = Reloj::now();
-    ClickEnModulo(codigo);
+    ClickEnModulo(QStringLiteral("BIE"));
     const auto t1 = Reloj::now();
-    return Glob_PpalGeneral.gbModuloEjecutado ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1;
+    return Glob_PpalGeneral.gbModuloEjecutado && principal.TextoPanel(6) == origen ? Us(t0, t1) : -1;
 }
 
 // The minimal program, started once and driven one start per line.
@@ -201,7 +187,9 @@ public:
             proceso_.waitForFinished(5000);
         }
     }
-    double Ronda()
+    // The whole start in microseconds, negative when it failed; aperturas gets the part spent
+    // on the log files.
+    double Ronda(double &aperturas)
     {
         if (proceso_.write("\n") != 1 || !proceso_.waitForBytesWritten(10000)) {
             return -1;
@@ -211,8 +199,10 @@ public:
                 return -1;
             }
         }
-        bool ok = false;
-        const double us = proceso_.readLine().trimmed().toDouble(&ok);
+        const QList<QByteArray> campos = proceso_.readLine().simplified().split(' ');
+        bool ok = campos.size() == 2;
+        const double us = ok ? campos[0].toDouble(&ok) : -1;
+        aperturas = ok ? campos[1].toDouble(&ok) : -1;
         return ok ? us : -1;
     }
 
@@ -220,14 +210,27 @@ private:
     QProcess proceso_;
 };
 
-void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
+struct Clics {
+    bool ok = false;
+    int rondas = 0;
+    double piso = -1, servidor = -1, local = -1; // medians, us
+    double aperturasPiso = -1, logs = -1, shell = -1, propio = -1;
+};
+
+// The click series. Each round takes a floor start, a click with no local folder (from the
+// server) and a click with an up-to-date local copy, in the next of the six orders, so that
+// each kind comes as often in each place and after each other kind; a drift of the machine
+// (another program's work, the file system's own) then weighs on the three alike. The local
+// folder is moved aside for a server click and back for a local one, before the pause.
+Clics Clic(const QString &carpeta, int rondas)
 {
+    Clics r;
     const QString servidor = carpeta + "/servidor/";
     const QString vacio = QStringLiteral(MODULO_VACIO_EXE);
     const QString exe = servidor + "bienes/bienes.exe";
-    if (!Copiar(vacio, exe)) {
+    if (!QDir().mkpath(servidor + "bienes") || !Copiar(vacio, exe)) {
         std::printf("click: cannot put the module in place\n");
-        return;
+        return r;
     }
     for (QStringView nombre : kCarpetasLog) {
         QDir().mkpath(servidor + "LogsFiles/" + nombre.toString());
@@ -242,41 +245,89 @@ void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
     g.gsParametros = "BENCH CLAVE " + servidor + " V.7.0.1";
     FrmInicio::Instancia().perBIE = true;
 
-    // The floor: the same program with the same arguments in the same working folder.
+    // The floor: the same program with the same arguments in the same working folder, after
+    // opening the same six test files the log-folder check opens.
     const std::string programa = exe.toStdString();
     const std::string parametros = g.gsParametros.toStdString();
     const QStringList palabras = g.gsParametros.split(u' ', Qt::SkipEmptyParts);
-    // The floor opens the same six test files the log-folder check opens.
     QStringList logs;
     for (QStringView nombre : kCarpetasLog)
         logs << servidor + "LogsFiles/" + nombre.toString() + "/Test.log";
     Piso piso(logs, exe, QString::fromStdString(trabajo), palabras);
-    auto ronda = [&piso] { return piso.Ronda(); };
-    auto clic = [] { return ClicUs("BIE"); };
 
-    QDir(carpeta + "/VeltoLocal").removeRecursively();
-    const Medianas remoto = Alternadas(rondas, clic, ronda);
-
-    // An up-to-date local copy: compared, not copied.
-    QDir().mkpath(carpeta + "/VeltoLocal");
+    // The local copy, made by a first click (the refresh's message answered), then kept up to
+    // date: each local click compares and does not copy.
+    const QByteArray local = QFile::encodeName(carpeta + "/VeltoLocal");
+    const QByteArray aparte = QFile::encodeName(carpeta + "/VeltoLocal-aparte");
+    QDir().mkpath(QString::fromLocal8Bit(local));
     ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
-    ClicUs("BIE");
+    const bool copiada = ClicUs(QStringLiteral("Local")) >= 0;
     ui::ResponderMessageBoxEnTests(nullptr);
-    const Medianas local = Alternadas(rondas, clic, ronda);
+    if (!copiada) {
+        std::printf("click: the first click made no local copy\n");
+        return r;
+    }
+    bool conCopia = true;
+    auto copiaLocal = [&](bool si) {
+        if (si != conCopia && ::rename(si ? aparte : local, si ? local : aparte) == 0)
+            conCopia = si;
+        return si == conCopia;
+    };
+
+    // Settled before the series: what the set-up wrote is on disk.
+    ::sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    enum Tipo { kPiso, kServidor, kLocal };
+    constexpr int kOrdenes[6][3] = {{kPiso, kServidor, kLocal}, {kServidor, kLocal, kPiso}, {kLocal, kPiso, kServidor},
+                                    {kPiso, kLocal, kServidor}, {kLocal, kServidor, kPiso}, {kServidor, kPiso, kLocal}};
+    constexpr int kCalentamiento = 6; // one round of each order, not counted
+    r.rondas = (rondas + 5) / 6 * 6;
+    std::vector<double> tiempos[3], aperturas;
+    for (int i = 0; i < kCalentamiento + r.rondas; ++i) {
+        for (const int tipo : kOrdenes[i % 6]) {
+            if (tipo != kPiso && !copiaLocal(tipo == kLocal)) {
+                std::printf("click: cannot move the local folder\n");
+                return r;
+            }
+            usleep(kPausa);
+            double abiertos = 0;
+            const double t = tipo == kPiso       ? piso.Ronda(abiertos)
+                             : tipo == kServidor ? ClicUs(QStringLiteral("Remoto"))
+                                                 : ClicUs(QStringLiteral("Local"));
+            if (t < 0) {
+                std::printf("click: a launch failed\n");
+                return r;
+            }
+            if (i < kCalentamiento)
+                continue;
+            tiempos[tipo].push_back(t);
+            if (tipo == kPiso)
+                aperturas.push_back(abiertos);
+        }
+    }
+    if (!copiaLocal(true)) {
+        std::printf("click: cannot move the local folder back\n");
+        return r;
+    }
+    r.piso = Mediana(tiempos[kPiso]);
+    r.servidor = Mediana(tiempos[kServidor]);
+    r.local = Mediana(tiempos[kLocal]);
+    r.aperturasPiso = Mediana(aperturas);
 
     // Where the time goes: the log-folder check, the shell start alone, and posix_spawn (as the
     // floor does it) from this same process.
-    const double tiempoLogs = MedianaUs(rondas, [] {
+    r.logs = MedianaUs(rondas, [] {
         const auto t0 = Reloj::now();
         const bool ok = VerificarAccesoLogs();
         const auto t1 = Reloj::now();
-        return ok ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
+        return ok ? Us(t0, t1) : -1.0;
     });
-    const double shell = MedianaUs(rondas, [&] {
+    r.shell = MedianaUs(rondas, [&] {
         const auto t0 = Reloj::now();
         const int rc = os::ShellStart(programa, parametros, trabajo, 1);
         const auto t1 = Reloj::now();
-        return rc > 32 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0;
+        return rc > 32 ? Us(t0, t1) : -1.0;
     });
     std::vector<std::string> textos{programa};
     for (const QString &p : palabras) {
@@ -287,7 +338,7 @@ void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
         argv.push_back(t.data());
     }
     argv.push_back(nullptr);
-    const double propio = MedianaUs(rondas, [&] {
+    r.propio = MedianaUs(rondas, [&] {
         posix_spawn_file_actions_t acciones;
         posix_spawn_file_actions_init(&acciones);
         posix_spawn_file_actions_addchdir_np(&acciones, trabajo.c_str());
@@ -304,21 +355,12 @@ void Clic(const QString &carpeta, int rondas, const QString &cargaInicial)
             return -1.0;
         }
         waitpid(pid, nullptr, 0);
-        return std::chrono::duration<double, std::micro>(t1 - t0).count();
+        return Us(t0, t1);
     });
-
-    if (remoto.a < 0 || local.a < 0 || tiempoLogs < 0 || shell < 0 || propio < 0) {
+    r.ok = r.logs >= 0 && r.shell >= 0 && r.propio >= 0;
+    if (!r.ok)
         std::printf("click: a launch failed\n");
-        return;
-    }
-    std::printf("click to process started (median of %d, alternating with the floor: six log files opened, "
-                "posix_spawn in a new session)\n",
-                rondas);
-    std::printf("  of which: log-folder check %.1f us, os::ShellStart alone %.1f us; posix_spawn from this "
-                "process %.1f us\n",
-                tiempoLogs, shell, propio);
-    bench::ImprimirRazon("click, from the server", remoto.a, remoto.b, "us", 1.15, cargaInicial);
-    bench::ImprimirRazon("click, from an up-to-date local copy", local.a, local.b, "us", 1.15, cargaInicial);
+    return r;
 }
 
 } // namespace
@@ -355,13 +397,28 @@ int main(int argc, char **argv)
     }
     ajustes.close();
     qputenv("VELTO_CONFIG", QFile::encodeName(ajustes.fileName()));
-
     const auto escritos = Reloj::now();
 
-    Refresco(temporal.path(), rondas, mib);
     // A workstation's settings file was written long before any click; one written in the last
     // seconds is read again at every call, as its change time cannot yet be told from a new edit.
     std::this_thread::sleep_until(escritos + std::chrono::seconds(3));
-    Clic(temporal.path(), std::max(rondas, 201), cargaInicial); // sub-millisecond times: many rounds for a steady median
+    // Sub-millisecond times: many rounds for a steady median.
+    const Clics clics = Clic(temporal.path(), std::max(rondas, 401));
+    const Refrescos refresco = clics.ok ? Refresco(temporal.path(), rondas, mib) : Refrescos{};
+    if (!clics.ok || refresco.velto < 0) {
+        return 1;
+    }
+
+    std::printf("click to process started: medians of %d rounds, each a floor start (six log files opened, "
+                "posix_spawn in a new session), a click from the server and one from the local copy, in turning "
+                "order\n",
+                clics.rondas);
+    std::printf("  of which: log-folder check %.1f us (the floor's opens %.1f us), os::ShellStart alone %.1f us; "
+                "posix_spawn from this process %.1f us\n",
+                clics.logs, clics.aperturasPiso, clics.shell, clics.propio);
+    bench::ImprimirRazon("refresh, ActualizarEjecutable against cp --preserve=timestamps", refresco.velto,
+                         refresco.cp, "ms", 1.05, cargaInicial);
+    bench::ImprimirRazon("click, from the server", clics.servidor, clics.piso, "us", 1.15, cargaInicial);
+    bench::ImprimirRazon("click, from an up-to-date local copy", clics.local, clics.piso, "us", 1.15, cargaInicial);
     return 0;
 }

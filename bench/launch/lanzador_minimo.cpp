@@ -3,8 +3,9 @@
 // appending (creating it when missing) and closes it, then starts the program with
 // posix_spawn in a new session (the module must not die with the launcher's terminal), with
 // the same arguments and in the same working folder as the launcher does, and answers with the
-// time of the whole in microseconds (the child exists when it returns). Between rounds it waits
-// on its input, idle as the launcher waits for a click, so that both start from a quiet process.
+// time of the whole in microseconds (the child exists when it returns) and the part of it spent
+// on the log files. Between rounds it waits on its input, idle as the launcher waits for a
+// click, so that both start from a quiet process.
 //
 // Usage: lanzador_minimo [--log FILE]... PROGRAM FOLDER [ARGUMENT...]
 #include <chrono>
@@ -54,9 +55,11 @@ int main(int argc, char **argv)
             if (fd >= 0)
                 close(fd);
         }
+        const auto abiertos = std::chrono::steady_clock::now();
         const int rc = ok ? posix_spawn(&pid, programa, &acciones, &atributos, argumentos, environ) : -1;
         const auto t1 = std::chrono::steady_clock::now();
-        std::printf("%.1f\n", rc == 0 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0);
+        std::printf("%.1f %.1f\n", rc == 0 ? std::chrono::duration<double, std::micro>(t1 - t0).count() : -1.0,
+                    std::chrono::duration<double, std::micro>(abiertos - t0).count());
         std::fflush(stdout);
         if (rc == 0)
             waitpid(pid, nullptr, 0);
