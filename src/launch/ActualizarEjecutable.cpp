@@ -59,8 +59,9 @@ QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point
 
 QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal)
 {
-    const fs::path servidor = RutaNativa(ejecutableServidor);
-    const fs::path local = RutaNativa(copiaLocal);
+    static RutaNativaRecordada rutaServidor, rutaLocal;
+    const fs::path &servidor = rutaServidor.De(ejecutableServidor);
+    const fs::path &local = rutaLocal.De(copiaLocal);
 
     // One look-up per file. The same instant always gives the same text, so the texts are
     // only made (a time-zone conversion each) when the instants differ.

@@ -5,6 +5,9 @@
 #include "platform/os/Os.h"
 #include "startup/Glob_PpalGeneral.h"
 
+#include <array>
+#include <filesystem>
+
 QString RutaCarpetaLog(const QString &carpeta)
 {
     return Glob_PpalGeneral.gsVeltoHome + QStringLiteral("LogsFiles\\") + carpeta;
@@ -15,10 +18,43 @@ QString RutaPruebaLog(const QString &carpeta)
     return RutaCarpetaLog(carpeta) + QStringLiteral("\\Test.log");
 }
 
+namespace {
+
+// The six test files as native paths, made again only when the server folder changes: a path
+// object is built of parts, an allocation each, and every click tests all six.
+const std::array<std::filesystem::path, kCarpetasLog.size()> &RutasPrueba()
+{
+    static bool hechas = false;
+    static QString home;
+    static std::array<std::filesystem::path, kCarpetasLog.size()> rutas;
+    if (!hechas || home != Glob_PpalGeneral.gsVeltoHome) {
+        for (std::size_t i = 0; i < rutas.size(); ++i) {
+            rutas[i] = RutaNativa(RutaPruebaLog(kCarpetasLog[i].toString()));
+        }
+        home = Glob_PpalGeneral.gsVeltoHome;
+        hechas = true;
+    }
+    return rutas;
+}
+
+void AvisarSinAcceso(const QString &carpeta)
+{
+    // The folder as it is on this system, the one tested.
+    MostrarTexto(QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
+                     TextoDeRuta(RutaNativa(RutaCarpetaLog(carpeta))) +
+                     QStringLiteral(" (o no existe).") + QStringLiteral("\n\r\r") +
+                     QStringLiteral("Comuníquese con el Administrador de la Red."),
+                 QStringLiteral("Error Crítico - Sistema Inestable."));
+}
+
+} // namespace
+
 bool VerificarAccesoLogs()
 {
-    for (QStringView carpeta : kCarpetasLog) {
-        if (!ProbarCarpetaLog(carpeta.toString())) {
+    const auto &rutas = RutasPrueba();
+    for (std::size_t i = 0; i < rutas.size(); ++i) {
+        if (!os::OpenForAppend(rutas[i])) {
+            AvisarSinAcceso(kCarpetasLog[i].toString());
             return false;
         }
     }
@@ -27,15 +63,9 @@ bool VerificarAccesoLogs()
 
 bool ProbarCarpetaLog(const QString &carpeta)
 {
-    const QString ruta = RutaCarpetaLog(carpeta);
     if (os::OpenForAppend(RutaNativa(RutaPruebaLog(carpeta)))) {
         return true;
     }
-    // The folder as it is on this system, the one tested.
-    MostrarTexto(QStringLiteral("Este usuario no tiene Acceso de Lectura/Escritura a la Carpeta ") +
-                     TextoDeRuta(RutaNativa(ruta)) +
-                     QStringLiteral(" (o no existe).") + QStringLiteral("\n\r\r") +
-                     QStringLiteral("Comuníquese con el Administrador de la Red."),
-                 QStringLiteral("Error Crítico - Sistema Inestable."));
+    AvisarSinAcceso(carpeta);
     return false;
 }

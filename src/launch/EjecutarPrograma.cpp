@@ -86,14 +86,14 @@ void EjecutarPrograma(const QString &ruta, QString &parametros, const QString &c
         return;
     }
     ui::FijarPuntero(ui::Puntero::RelojArena);
-    const std::filesystem::path programa = RutaNativa(ruta);
-    const int resultado = os::ShellStart(programa.string(), parametros.toStdString(),
-                                           RutaNativa(carpetaTrabajo).string(), kMostrarNormal);
+    // The shell takes the system's own texts and makes them native itself.
+    const int resultado = os::ShellStart(ruta.toStdString(), parametros.toStdString(), carpetaTrabajo.toStdString(),
+                                         kMostrarNormal);
     const QString error = TextoErrorShell(resultado);
     if (!error.isEmpty()) {
         // The path as the shell was given it, as it is on this system.
-        ui::MessageBoxSistema(error + u'\r' + QStringLiteral("En ") + TextoDeRuta(programa), QStringLiteral("Error"),
-                              kEstiloCritico);
+        ui::MessageBoxSistema(error + u'\r' + QStringLiteral("En ") + TextoDeRuta(RutaNativa(ruta)),
+                              QStringLiteral("Error"), kEstiloCritico);
     } else {
         g.gbModuloEjecutado = true;
     }

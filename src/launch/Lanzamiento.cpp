@@ -30,7 +30,8 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     }
     QString ruta = ejecutableServidor;
     const QString local = CarpetaLocal();
-    if (os::Exists(RutaNativa(local))) {
+    static RutaNativaRecordada carpetaLocal;
+    if (os::Exists(carpetaLocal.De(local))) {
         ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
     }
     principal.EscribirPanel(kPanelLanzamiento,

@@ -76,7 +76,12 @@ QString EjecutableServidor(const FilaModulo &modulo)
 
 QString CarpetaTrabajoModulo(const FilaModulo &modulo)
 {
-    return TextoDeRuta(os::ExecutableFolder()) + modulo.carpetaTrabajo.toString();
+    // The program's folder does not move while it runs: its text is made once it is known.
+    static QString carpetaPrograma;
+    if (carpetaPrograma.isEmpty()) {
+        carpetaPrograma = TextoDeRuta(os::ExecutableFolder());
+    }
+    return carpetaPrograma + modulo.carpetaTrabajo.toString();
 }
 
 QString NombreEjecutableModulo(const FilaModulo &modulo)

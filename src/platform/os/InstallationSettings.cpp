@@ -15,6 +15,7 @@ namespace {
 // same tick would keep the recorded times.
 struct Parsed {
     std::string path;
+    std::filesystem::path file; // path's own object, so that an unchanged file costs no new one
     FileVersion version;
     std::vector<ini::Entry> entries;
 };
@@ -36,15 +37,22 @@ std::string Setting(const std::string &section, const std::string &key, const st
     // The file counts as it is now (an administrator's edit counts at the next call); only an
     // unchanged plain file is answered from the last reading, for one look-up of its status.
     const std::string path = SettingsPath();
+    std::optional<FileVersion> version;
+    bool lookedAt = false;
+    {
+        const std::lock_guard<std::mutex> lock(cacheMutex);
+        if (cache.path == path) {
+            version = ReadFileVersion(cache.file);
+            lookedAt = true;
+            if (version && version->plainFile && cache.version == *version)
+                return ini::Find(cache.entries, section, key).value_or(fallback);
+        }
+    }
     const std::filesystem::path file = FromUtf8(path);
-    const std::optional<FileVersion> version = ReadFileVersion(file);
+    if (!lookedAt)
+        version = ReadFileVersion(file);
     if (!version)
         return fallback;
-    if (version->plainFile) {
-        const std::lock_guard<std::mutex> lock(cacheMutex);
-        if (cache.path == path && cache.version == *version)
-            return ini::Find(cache.entries, section, key).value_or(fallback);
-    }
 
     const std::optional<std::string> text = ini::ReadWholeFile(file);
     if (!text)
@@ -55,7 +63,7 @@ std::string Setting(const std::string &section, const std::string &key, const st
     // the one recorded, which the next call reads again.
     if (version->plainFile && SettledFor(*version, kSettleSeconds)) {
         const std::lock_guard<std::mutex> lock(cacheMutex);
-        cache = Parsed{path, *version, std::move(entries)};
+        cache = Parsed{path, file, *version, std::move(entries)};
     }
     return value;
 }

@@ -379,14 +379,16 @@ bool OpenForAppend(const std::filesystem::path &p)
 {
     // The open itself answers for every user but the superuser, whom only the owner's write bit
     // stops (read from the opened file: one call less than a check beforehand; asked only of the
-    // superuser, as a tile click opens six of these).
+    // superuser, as a tile click opens six of these). The program never changes its user, so
+    // who it runs as is asked once.
+    static const bool superuser = geteuid() == 0;
     constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     int fd = open(p.c_str(), kFlags);
     const bool created = fd < 0 && errno == ENOENT && (fd = open(p.c_str(), kFlags | O_CREAT, 0666)) >= 0;
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool ok = created || geteuid() != 0 || (fstat(fd, &info) == 0 && (info.st_mode & S_IWUSR) != 0);
+    const bool ok = created || !superuser || (fstat(fd, &info) == 0 && (info.st_mode & S_IWUSR) != 0);
     close(fd);
     return ok;
 }

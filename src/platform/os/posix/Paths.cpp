@@ -1,6 +1,7 @@
 #include "platform/os/Os.h"
 
 #include "platform/os/posix/Account.h"
+#include "platform/os/posix/Paths.h"
 
 #include <cstdlib>
 
@@ -26,9 +27,8 @@ std::filesystem::path ReadExecutableFolder()
 
 } // namespace
 
-std::filesystem::path NativePath(const std::string &windowsPath)
+std::string posix::NativePathText(std::string s)
 {
-    std::string s = windowsPath;
     for (char &c : s) {
         if (c == '\\')
             c = '/';
@@ -39,7 +39,12 @@ std::filesystem::path NativePath(const std::string &windowsPath)
         const std::size_t rest = s.find_first_not_of('/', 2);
         s.replace(0, rest == std::string::npos ? s.size() : rest, "/");
     }
-    return std::filesystem::path(s);
+    return s;
+}
+
+std::filesystem::path NativePath(const std::string &windowsPath)
+{
+    return std::filesystem::path(posix::NativePathText(windowsPath));
 }
 
 std::filesystem::path UserStateFolder()

@@ -1,10 +1,17 @@
 #include "platform/os/Os.h"
 
+#include "platform/os/posix/Paths.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -129,10 +136,100 @@ void ReapWhenDone(pid_t pid)
     Reaper::Instance().Watch(pid);
 }
 
-// Starts program without waiting. Returns 0 or the errno of the failure; glibc reports a
-// failed exec through posix_spawn's own result, before it returns.
-int Spawn(const std::string &program, bool searchPath, const std::vector<std::string> &args,
-          const std::filesystem::path *workingFolder)
+// What a module's child needs, all made before it exists: from the clone to the exec it runs in
+// this process's memory, on a stack of its own, and makes nothing but system calls (direct ones,
+// which no sanitizer's wrapper stands between).
+struct ChildStart {
+    const char *program;
+    char *const *argv;
+    const char *folder; // nullptr: the current one
+    int error = 0;      // the errno of the step that failed, written by the child
+};
+
+[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void ChildFails(ChildStart &start)
+{
+    start.error = errno;
+    syscall(SYS_exit_group, 127);
+    __builtin_unreachable();
+}
+
+// The child's side of StartModule, with the launcher's signals all blocked (see there).
+__attribute__((no_sanitize("address", "undefined"))) int RunChild(void *argument)
+{
+    ChildStart &start = *static_cast<ChildStart *>(argument);
+    // Default dispositions for every signal: no handler of the launcher may run here, in its
+    // memory, and an ignored signal would stay ignored in the module. An all-zero action is the
+    // default one with no flags and an empty mask on every Linux architecture.
+    const unsigned long byDefault[8] = {};
+    for (int sig = 1; sig < NSIG; ++sig)
+        syscall(SYS_rt_sigaction, sig, byDefault, nullptr, NSIG / 8); // KILL and STOP refuse: already default
+    // Its own session, so that a hang-up of the launcher's terminal does not reach the module.
+    if (syscall(SYS_setsid) < 0)
+        ChildFails(start);
+    if (start.folder != nullptr && syscall(SYS_chdir, start.folder) != 0)
+        ChildFails(start);
+    // Like a Windows process start without handle inheritance: the database sockets, the
+    // instance lock and whatever else is open here stay here.
+    if (syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) {
+        if (errno != ENOSYS)
+            ChildFails(start);
+        struct rlimit64 limit {}; // a kernel older than close_range: each possible descriptor
+        if (syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, nullptr, &limit) != 0)
+            ChildFails(start);
+        for (rlim64_t fd = STDERR_FILENO + 1; fd < std::min<rlim64_t>(limit.rlim_cur, 1 << 20); ++fd)
+            syscall(SYS_close, static_cast<int>(fd));
+    }
+    sigset_t none;
+    std::memset(&none, 0, sizeof none);
+    if (syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, NSIG / 8) != 0)
+        ChildFails(start);
+    syscall(SYS_execve, start.program, start.argv, environ);
+    ChildFails(start);
+}
+
+// Starts a module without waiting, as posix_spawn would in a new session with an empty signal
+// mask, default signals, no descriptor but the standard three and the working folder given,
+// but on one stack kept for every start: the C library maps a fresh stack for each child and
+// unmaps it after (two changes of the address space, and the child's page faults on the new
+// stack), measured 30-40 us of a 250 us start. Returns 0 or the errno of the
+// failure; like posix_spawn's, it is known before the call returns, as the parent waits until
+// the child has reached its exec or ended.
+int StartModule(const std::string &program, const std::vector<std::string> &args, const std::string *workingFolder)
+{
+    std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    ChildStart start{program.c_str(), argv.data(), workingFolder != nullptr ? workingFolder->c_str() : nullptr};
+
+    // One start at a time on the one stack; the child needs a few hundred bytes of it.
+    static std::mutex stackInUse;
+    alignas(64) static char stack[64 * 1024];
+    const std::lock_guard<std::mutex> lock(stackInUse);
+    // Every signal blocked (the C library's own two as well, which its wrappers leave out) until
+    // the child has put the defaults in place: a handler of ours must not run in the child.
+    sigset_t all, previous;
+    std::memset(&all, 0xff, sizeof all);
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &previous, NSIG / 8);
+    const pid_t pid = clone(RunChild, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    const int cloneError = errno;
+    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, NSIG / 8);
+    if (pid < 0)
+        return cloneError;
+    if (start.error != 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return start.error;
+    }
+    ReapWhenDone(pid);
+    return 0;
+}
+
+// Starts a program found through PATH without waiting, in its own session like a module, with
+// posix_spawnp's own search. Returns 0 or the errno of the failure; glibc reports a failed exec
+// through posix_spawnp's own result, before it returns.
+int SpawnFromPath(const std::string &program, const std::vector<std::string> &args)
 {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
@@ -143,19 +240,11 @@ int Spawn(const std::string &program, bool searchPath, const std::vector<std::st
         return ENOMEM;
     }
 
-    int rc = 0;
-    if (workingFolder != nullptr)
-        rc = posix_spawn_file_actions_addchdir_np(&actions, workingFolder->c_str());
-    // Like a Windows process start without handle inheritance: the database sockets, the
-    // instance lock and whatever else is open here stay here.
-    if (rc == 0)
-        rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-
-    // Its own session, so that a hang-up of the launcher's terminal does not reach the module;
-    // an empty signal mask and default dispositions for every signal, as a freshly started
-    // program expects. Naming them all is also the cheapest: the C library's child asks after
-    // every signal not named before it resets it, and naming only the ignored ones would take
-    // as many questions here first (measured 15-40 us slower per start).
+    // As StartModule: no descriptor but the standard three, its own session, an empty signal
+    // mask and default dispositions for every signal. Naming them all is also the cheapest: the
+    // C library's child asks after every signal not named before it resets it, and naming only
+    // the ignored ones would take as many questions here first (measured 15-40 us slower).
+    int rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     sigset_t none, defaults;
     sigemptyset(&none);
     sigfillset(&defaults);
@@ -173,8 +262,7 @@ int Spawn(const std::string &program, bool searchPath, const std::vector<std::st
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = 0;
-        rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-                        : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         if (rc == 0)
             ReapWhenDone(pid);
     }
@@ -219,11 +307,14 @@ int ResultOfFailure(int error, const std::filesystem::path &file)
     }
 }
 
-std::filesystem::path Absolute(const std::filesystem::path &p)
+// A relative path means the launcher's current folder. An absolute one, the usual, stays text.
+std::string Absolute(std::string p)
 {
+    if (!p.empty() && p.front() == '/')
+        return p;
     std::error_code ec;
     const std::filesystem::path a = std::filesystem::absolute(p, ec);
-    return ec ? p : a;
+    return ec ? p : a.string();
 }
 
 } // namespace
@@ -236,16 +327,16 @@ int ShellStart(const std::string &file, const std::string &parameters, const std
         return kFileNotFound;
 
     // A relative program path means the launcher's current folder, whatever the working folder.
-    const std::filesystem::path program = Absolute(NativePath(file));
-    std::filesystem::path folder;
+    const std::string program = Absolute(posix::NativePathText(file));
+    std::string folder;
     if (!workingFolder.empty())
-        folder = Absolute(NativePath(workingFolder));
+        folder = Absolute(posix::NativePathText(workingFolder));
 
-    std::vector<std::string> args{program.string()};
+    std::vector<std::string> args{program};
     for (std::string &word : SplitAtBlanks(parameters))
         args.push_back(std::move(word));
 
-    const int error = Spawn(program.string(), false, args, workingFolder.empty() ? nullptr : &folder);
+    const int error = StartModule(program, args, workingFolder.empty() ? nullptr : &folder);
     if (error == 0)
         return kStarted;
     // A failed change of folder in the child reads like a missing program, so the folder is
@@ -260,7 +351,7 @@ int OpenUrl(const std::string &url)
     // The handler reads a leading '-' as an option; an address never starts with one.
     if (!url.empty() && url.front() == '-')
         return kFileNotFound;
-    const int error = Spawn("xdg-open", true, {"xdg-open", url}, nullptr);
+    const int error = SpawnFromPath("xdg-open", {"xdg-open", url});
     if (error == 0)
         return kStarted;
     if (error == ENOENT)
