@@ -134,9 +134,10 @@ Refrescos Refresco(const QString &carpeta, int rondas, qint64 mib)
     return {Mediana(velto), Mediana(cp)};
 }
 
-// Each timed start comes after a pause, as a click comes to an idle program: the floor and the
-// launcher alike, so that neither runs warmer than the other. The pause also leaves the last
-// module (which only ends) time to be gone.
+// Each timed start comes after a pause, as a click comes to an idle program: the floor's after
+// this process has slept it and woken the floor through its pipe, the launcher's click after
+// the floor has slept it and woken this process the same way, so that neither starts warmer
+// than the other. The pause also leaves the last module (which only ends) time to be gone.
 constexpr useconds_t kPausa = 3000;
 
 template <typename F>
@@ -154,25 +155,37 @@ double MedianaUs(int rondas, F &&ronda)
     return Mediana(us);
 }
 
-// A click on the BIE tile, timed; negative unless it started the module from the expected
-// place ("Local" or "Remoto" in status panel 6).
+// Message boxes shown during the click series: none is expected.
+int mensajesEnSerie = 0;
+
+// Before a click, untimed: status panel 6 shows what the last click of the same kind wrote, as
+// in a session whose workstation keeps its local folder (or has none).
+void PrepararClic(const QString &origen)
+{
+    FrmInicio::Instancia().EscribirPanel(6, origen);
+}
+
+// A click on the BIE tile, timed; negative unless the module started from the expected place
+// ("Local" or "Remoto", which the click writes again into panel 6) without a message.
 double ClicUs(const QString &origen)
 {
     Glob_PpalGeneral.gbModuloEjecutado = false; // every click the first: no credential check
-    FrmInicio &principal = FrmInicio::Instancia();
-    principal.EscribirPanel(6, QString());
+    const int mensajes = mensajesEnSerie;
     const auto t0 = Reloj::now();
     ClickEnModulo(QStringLiteral("BIE"));
     const auto t1 = Reloj::now();
-    return Glob_PpalGeneral.gbModuloEjecutado && principal.TextoPanel(6) == origen ? Us(t0, t1) : -1;
+    const bool ok = Glob_PpalGeneral.gbModuloEjecutado && FrmInicio::Instancia().TextoPanel(6) == origen &&
+                    mensajesEnSerie == mensajes;
+    return ok ? Us(t0, t1) : -1;
 }
 
-// The minimal program, started once and driven one start per line.
+// The minimal program, started once and driven one start per line; it also wakes this process
+// for the clicks.
 class Piso {
 public:
     Piso(const QStringList &logs, const QString &programa, const QString &carpeta, const QStringList &argumentos)
     {
-        QStringList opciones;
+        QStringList opciones{QStringLiteral("--pause"), QString::number(kPausa)};
         for (const QString &log : logs)
             opciones << QStringLiteral("--log") << log;
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -187,6 +200,20 @@ public:
             proceso_.waitForFinished(5000);
         }
     }
+    // Returns once the floor has waited the pause and answered; false when it did not.
+    bool Despertar()
+    {
+        if (proceso_.write("w") != 1 || !proceso_.waitForBytesWritten(10000)) {
+            return false;
+        }
+        while (!proceso_.canReadLine()) {
+            if (!proceso_.waitForReadyRead(10000)) {
+                return false;
+            }
+        }
+        return proceso_.readLine() == "w\n";
+    }
+
     // The whole start in microseconds, negative when it failed; aperturas gets the part spent
     // on the log files.
     double Ronda(double &aperturas)
@@ -221,7 +248,8 @@ struct Clics {
 // server) and a click with an up-to-date local copy, in the next of the six orders, so that
 // each kind comes as often in each place and after each other kind; a drift of the machine
 // (another program's work, the file system's own) then weighs on the three alike. The local
-// folder is moved aside for a server click and back for a local one, before the pause.
+// folder is moved aside for a server click and back for a local one, before the pause, and a
+// message box shown during the series fails it.
 Clics Clic(const QString &carpeta, int rondas)
 {
     Clics r;
@@ -260,10 +288,12 @@ Clics Clic(const QString &carpeta, int rondas)
     const QByteArray local = QFile::encodeName(carpeta + "/VeltoLocal");
     const QByteArray aparte = QFile::encodeName(carpeta + "/VeltoLocal-aparte");
     QDir().mkpath(QString::fromLocal8Bit(local));
-    ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) { return int(ui::IDOK); });
-    const bool copiada = ClicUs(QStringLiteral("Local")) >= 0;
-    ui::ResponderMessageBoxEnTests(nullptr);
-    if (!copiada) {
+    ui::ResponderMessageBoxEnTests([](const ui::MessageBoxMostrado &) {
+        ++mensajesEnSerie;
+        return int(ui::IDOK);
+    });
+    ClicUs(QStringLiteral("Local"));
+    if (mensajesEnSerie != 1 || !QFileInfo::exists(carpeta + "/VeltoLocal/Bienes.exe")) {
         std::printf("click: the first click made no local copy\n");
         return r;
     }
@@ -286,15 +316,22 @@ Clics Clic(const QString &carpeta, int rondas)
     std::vector<double> tiempos[3], aperturas;
     for (int i = 0; i < kCalentamiento + r.rondas; ++i) {
         for (const int tipo : kOrdenes[i % 6]) {
-            if (tipo != kPiso && !copiaLocal(tipo == kLocal)) {
-                std::printf("click: cannot move the local folder\n");
-                return r;
+            const QString origen = tipo == kLocal ? QStringLiteral("Local") : QStringLiteral("Remoto");
+            if (tipo != kPiso) {
+                if (!copiaLocal(tipo == kLocal)) {
+                    std::printf("click: cannot move the local folder\n");
+                    return r;
+                }
+                PrepararClic(origen);
+                if (!piso.Despertar()) {
+                    std::printf("click: the floor did not answer\n");
+                    return r;
+                }
+            } else {
+                usleep(kPausa);
             }
-            usleep(kPausa);
             double abiertos = 0;
-            const double t = tipo == kPiso       ? piso.Ronda(abiertos)
-                             : tipo == kServidor ? ClicUs(QStringLiteral("Remoto"))
-                                                 : ClicUs(QStringLiteral("Local"));
+            const double t = tipo == kPiso ? piso.Ronda(abiertos) : ClicUs(origen);
             if (t < 0) {
                 std::printf("click: a launch failed\n");
                 return r;
@@ -306,6 +343,7 @@ Clics Clic(const QString &carpeta, int rondas)
                 aperturas.push_back(abiertos);
         }
     }
+    ui::ResponderMessageBoxEnTests(nullptr);
     if (!copiaLocal(true)) {
         std::printf("click: cannot move the local folder back\n");
         return r;

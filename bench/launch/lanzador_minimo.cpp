@@ -7,9 +7,15 @@
 // on the log files. Between rounds it waits on its input, idle as the launcher waits for a
 // click, so that both start from a quiet process.
 //
-// Usage: lanzador_minimo [--log FILE]... PROGRAM FOLDER [ARGUMENT...]
+// It also wakes the launcher's side for its clicks, as the benchmark wakes it for its starts:
+// for each "w" read it waits the pause and answers "w". So each timed start begins in a process
+// that the other has just woken through a pipe after the same pause, as a click comes to a
+// waiting program from another.
+//
+// Usage: lanzador_minimo [--pause MICROSECONDS] [--log FILE]... PROGRAM FOLDER [ARGUMENT...]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,13 +28,19 @@ extern char **environ;
 int main(int argc, char **argv)
 {
     std::vector<const char *> logs;
+    useconds_t pausa = 0;
     int i = 1;
-    while (i + 1 < argc && std::strcmp(argv[i], "--log") == 0) {
-        logs.push_back(argv[i + 1]);
-        i += 2;
+    for (; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--log") == 0)
+            logs.push_back(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--pause") == 0)
+            pausa = static_cast<useconds_t>(std::strtoul(argv[i + 1], nullptr, 10));
+        else
+            break;
     }
     if (argc - i < 2) {
-        std::fprintf(stderr, "usage: %s [--log FILE]... PROGRAM FOLDER [ARGUMENT...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--pause MICROSECONDS] [--log FILE]... PROGRAM FOLDER [ARGUMENT...]\n",
+                     argv[0]);
         return 2;
     }
     // argv[i] is the program and its argument 0; the folder is taken out of the list.
@@ -44,6 +56,12 @@ int main(int argc, char **argv)
         posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETSID) != 0)
         return 1;
     for (int c; (c = std::getchar()) != EOF;) {
+        if (c == 'w') {
+            usleep(pausa);
+            std::fputs("w\n", stdout);
+            std::fflush(stdout);
+            continue;
+        }
         if (c != '\n')
             continue;
         pid_t pid = 0;
