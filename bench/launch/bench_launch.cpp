@@ -11,7 +11,7 @@
 //
 // Usage: bench_launch [--rounds N] [--mib M] [--folder DIR]
 // DIR (default: a temporary folder beside this executable) must be on a local disk with room
-// for three copies of the file. N rounds of each copy (9), of the click series at least 401.
+// for three copies of the file. N rounds of each copy (9), of the click series at least 402.
 // Prints medians and ratios, the clicks' last.
 
 #include "EntornoBench.h"
@@ -441,7 +441,7 @@ int main(int argc, char **argv)
     // seconds is read again at every call, as its change time cannot yet be told from a new edit.
     std::this_thread::sleep_until(escritos + std::chrono::seconds(3));
     // Sub-millisecond times: many rounds for a steady median.
-    const Clics clics = Clic(temporal.path(), std::max(rondas, 401));
+    const Clics clics = Clic(temporal.path(), std::max(rondas, 402));
     const Refrescos refresco = clics.ok ? Refresco(temporal.path(), rondas, mib) : Refrescos{};
     if (!clics.ok || refresco.velto < 0) {
         return 1;
