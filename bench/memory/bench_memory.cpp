@@ -256,6 +256,8 @@ int main(int argc, char **argv) {
     std::vector<std::pair<qint64, QString>> bibliotecas;
     for (auto it = mapasLanzador.begin(); it != mapasLanzador.end(); ++it) {
         const qint64 delta = it.value() - mapasMinimo.value(it.key());
+        if (qEnvironmentVariableIsSet("BENCH_MEM_DETAIL") && (delta > 40 || delta < -40))
+            std::printf("    %7lld kB  %s\n", (long long)delta, qPrintable(it.key()));
         if (it.key() == QLatin1String("[shared with the X server]"))
             ventanas += delta;
         else if (it.key().startsWith(QLatin1Char('[')))

@@ -1,12 +1,10 @@
 #include "platform/ui/Dibujo.h"
 
-#include "platform/ui/DibujoCrudo.h"
 #include "platform/ui/RenderSvg.h"
 
 #include <QFile>
 #include <QHash>
 #include <QImage>
-#include <QResource>
 
 #include <cmath>
 
@@ -18,27 +16,12 @@ const QString kRaiz = QStringLiteral(":/velto/");
 const QString kPre = QStringLiteral(":/velto/pre/");
 constexpr int kTamanosIcono[] = {16, 32, 64, 128};
 
-// The uncompressed picture, shown straight from the resource data; null when it is not
-// embedded or is stored compressed.
-QImage CargarCrudo(const QString &ruta)
-{
-    const QResource recurso(ruta);
-    if (!recurso.isValid() || recurso.compressionAlgorithm() != QResource::NoCompression)
-        return {};
-    return DecodificarCrudo(recurso.data(), recurso.size());
-}
-
 QImage Cargar(const QString &recurso, qreal ratio)
 {
-    if (qFuzzyCompare(ratio, 1.0)) {
-        QImage crudo = CargarCrudo(RecursoPrerenderizado(recurso, 1, QStringLiteral("raw")));
-        if (!crudo.isNull())
-            return crudo;
-    }
     for (int entero : {1, 2}) {
         if (!qFuzzyCompare(ratio, qreal(entero)))
             continue;
-        QImage png(RecursoPrerenderizado(recurso, entero, QStringLiteral("png")));
+        QImage png(RecursoPrerenderizado(recurso, entero, QStringLiteral("png")), "PNG");
         if (!png.isNull())
             return png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -48,10 +31,10 @@ QImage Cargar(const QString &recurso, qreal ratio)
             return svg;
     }
     // No renderer for this ratio: the nearest prerendered picture, scaled.
-    const QImage base(RecursoPrerenderizado(recurso, 1, QStringLiteral("png")));
+    const QImage base(RecursoPrerenderizado(recurso, 1, QStringLiteral("png")), "PNG");
     if (base.isNull())
         return {};
-    const QImage fuente = ratio > 1.0 ? QImage(RecursoPrerenderizado(recurso, 2, QStringLiteral("png"))) : base;
+    const QImage fuente = ratio > 1.0 ? QImage(RecursoPrerenderizado(recurso, 2, QStringLiteral("png")), "PNG") : base;
     const QSize tamano(static_cast<int>(std::ceil(base.width() * ratio)),
                        static_cast<int>(std::ceil(base.height() * ratio)));
     return (fuente.isNull() ? base : fuente)
@@ -84,8 +67,7 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
     QPixmap dibujo;
     if (!imagen.isNull()) {
         imagen.setDevicePixelRatio(ratio);
-        // Moved in: the pixmap takes the image's pixels (for the uncompressed background, the
-        // resource data itself) instead of copying them.
+        // Moved in: the pixmap takes the image's pixels instead of copying them.
         dibujo = QPixmap::fromImage(std::move(imagen));
     }
     cache.insert(clave, dibujo);
@@ -94,13 +76,13 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
 
 QIcon IconoPrograma()
 {
-    // Files at each size: the icon engine decodes them only when a size is asked for, and no
-    // SVG is rendered at show().
+    // The prerendered sizes, decoded as PNG by name: a file handed to the icon engine is probed
+    // by every image plugin (each loaded for it), and no SVG is rendered at show().
     QIcon icono;
     for (int lado : kTamanosIcono) {
-        const QString archivo = kPre + QStringLiteral("icono_%1.png").arg(lado);
-        if (QFile::exists(archivo))
-            icono.addFile(archivo, QSize(lado, lado));
+        const QImage imagen(kPre + QStringLiteral("icono_%1.png").arg(lado), "PNG");
+        if (!imagen.isNull())
+            icono.addPixmap(QPixmap::fromImage(imagen));
     }
     if (icono.isNull() && QFile::exists(kRaiz + QStringLiteral("icono.svg")))
         icono = QIcon(kRaiz + QStringLiteral("icono.svg"));
