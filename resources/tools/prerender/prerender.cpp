@@ -1,9 +1,10 @@
 // Renders one SVG picture of the artwork ahead of time, for the program to embed:
 //   <out>@1x.png, <out>@2x.png      the picture at its natural size at 1× and 2×
+//   <out>@1x.raw, <out>@2x.raw      the same pictures uncompressed (DibujoCrudo.h), to embed
 //   <out>@1x.franjas, <out>@1x.franja-NN.raw  (--franjas K)
 //                                   the same 1× picture cut into K horizontal strips, each a
 //                                   picture of its own, and their index (DibujoCrudo.h)
-//   <out>_<n>.png (--icon n,...)    square icon sizes
+//   <out>_<n>.png, <out>_<n>.raw (--icon n,...)    square icon sizes
 // The pixels come from the same function the program renders SVG with at run time.
 //
 // usage: velto_prerender [--franjas K] [--icon n,n,...] <picture.svg> <out>   exit status 1 on failure
@@ -107,13 +108,17 @@ bool Prerenderizar(const QStringList &args)
     const QImage uno = ui::RenderizarSvg(svg, 1.0);
     if (uno.isNull())
         return Fallo(QStringLiteral("cannot render ") + svg);
-    if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) ||
-        !GuardarPng(ui::RenderizarSvg(svg, 2.0), salida + QStringLiteral("@2x.png")))
+    const QImage dos = ui::RenderizarSvg(svg, 2.0);
+    if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) || !GuardarPng(dos, salida + QStringLiteral("@2x.png")) ||
+        !Guardar(ui::CodificarCrudo(FormatoCrudo(uno)), salida + QStringLiteral("@1x.raw")) ||
+        !Guardar(ui::CodificarCrudo(FormatoCrudo(dos)), salida + QStringLiteral("@2x.raw")))
         return false;
     if (franjas > 0 && !GuardarFranjas(uno, franjas, salida))
         return false;
     for (int lado : iconos) {
-        if (!GuardarPng(ui::RenderizarSvg(svg, qreal(lado) / uno.width()), salida + QStringLiteral("_%1.png").arg(lado)))
+        const QImage icono = ui::RenderizarSvg(svg, qreal(lado) / uno.width());
+        if (!GuardarPng(icono, salida + QStringLiteral("_%1.png").arg(lado)) ||
+            !Guardar(ui::CodificarCrudo(FormatoCrudo(icono)), salida + QStringLiteral("_%1.raw").arg(lado)))
             return false;
     }
     return true;

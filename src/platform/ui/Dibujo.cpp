@@ -1,10 +1,11 @@
 #include "platform/ui/Dibujo.h"
 
-#include "platform/ui/RenderSvg.h"
+#include "platform/ui/DibujoCrudo.h"
 
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -16,25 +17,39 @@ const QString kRaiz = QStringLiteral(":/velto/");
 const QString kPre = QStringLiteral(":/velto/pre/");
 constexpr int kTamanosIcono[] = {16, 32, 64, 128};
 
+// The SVG through the image plugin, which brings its renderer in only when a picture is asked
+// for at a ratio none was prerendered for.
+QImage RenderizarSvgConPlugin(const QString &archivo, qreal ratio)
+{
+    QImageReader lector(archivo, "svg");
+    const QSize natural = lector.size();
+    if (!natural.isValid() || natural.isEmpty())
+        return {};
+    lector.setScaledSize(QSize(static_cast<int>(std::ceil(natural.width() * ratio)),
+                               static_cast<int>(std::ceil(natural.height() * ratio))));
+    const QImage imagen = lector.read();
+    return imagen.isNull() ? imagen : imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage Cargar(const QString &recurso, qreal ratio)
 {
     for (int entero : {1, 2}) {
         if (!qFuzzyCompare(ratio, qreal(entero)))
             continue;
-        QImage png(RecursoPrerenderizado(recurso, entero, QStringLiteral("png")), "PNG");
-        if (!png.isNull())
-            return png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage crudo = CargarCrudo(RecursoPrerenderizado(recurso, entero, QStringLiteral("raw")));
+        if (!crudo.isNull())
+            return crudo;
     }
     if (QFile::exists(recurso)) {
-        QImage svg = RenderizarSvg(recurso, ratio);
+        QImage svg = RenderizarSvgConPlugin(recurso, ratio);
         if (!svg.isNull())
             return svg;
     }
     // No renderer for this ratio: the nearest prerendered picture, scaled.
-    const QImage base(RecursoPrerenderizado(recurso, 1, QStringLiteral("png")), "PNG");
+    const QImage base = CargarCrudo(RecursoPrerenderizado(recurso, 1, QStringLiteral("raw")));
     if (base.isNull())
         return {};
-    const QImage fuente = ratio > 1.0 ? QImage(RecursoPrerenderizado(recurso, 2, QStringLiteral("png")), "PNG") : base;
+    const QImage fuente = ratio > 1.0 ? CargarCrudo(RecursoPrerenderizado(recurso, 2, QStringLiteral("raw"))) : base;
     const QSize tamano(static_cast<int>(std::ceil(base.width() * ratio)),
                        static_cast<int>(std::ceil(base.height() * ratio)));
     return (fuente.isNull() ? base : fuente)
@@ -76,13 +91,13 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
 
 QIcon IconoPrograma()
 {
-    // The prerendered sizes, decoded as PNG by name: a file handed to the icon engine is probed
-    // by every image plugin (each loaded for it), and no SVG is rendered at show().
+    // The prerendered sizes, handed over decoded: a file given to the icon engine is probed by
+    // every image plugin (each loaded for it), and no SVG is rendered at show().
     QIcon icono;
     for (int lado : kTamanosIcono) {
-        const QImage imagen(kPre + QStringLiteral("icono_%1.png").arg(lado), "PNG");
+        QImage imagen = CargarCrudo(kPre + QStringLiteral("icono_%1.raw").arg(lado));
         if (!imagen.isNull())
-            icono.addPixmap(QPixmap::fromImage(imagen));
+            icono.addPixmap(QPixmap::fromImage(std::move(imagen)));
     }
     if (icono.isNull() && QFile::exists(kRaiz + QStringLiteral("icono.svg")))
         icono = QIcon(kRaiz + QStringLiteral("icono.svg"));

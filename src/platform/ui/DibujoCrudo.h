@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QImage>
+#include <QResource>
 #include <QtEndian>
 
 #include <cstring>
@@ -53,6 +54,25 @@ inline QImage DecodificarCrudo(const uchar *datos, qint64 tamano)
     if (reinterpret_cast<quintptr>(pixeles) % 4 != 0)
         return imagen.copy();
     return imagen;
+}
+
+// The picture a resource holds in this format, decompressed if the resource compiler compressed
+// it; the image owns the bytes it shows. Null when missing or malformed.
+inline QImage CargarCrudo(const QString &recurso)
+{
+    const QResource r(recurso);
+    if (!r.isValid())
+        return {};
+    auto *datos = new QByteArray(r.uncompressedData());
+    const auto *bytes = reinterpret_cast<const uchar *>(datos->constData());
+    const QImage vista = DecodificarCrudo(bytes, datos->size());
+    if (vista.isNull() || vista.constBits() != bytes + kCabeceraCruda) {
+        delete datos;
+        return vista; // null, or already a copy of its own
+    }
+    return QImage(
+        vista.constBits(), vista.width(), vista.height(), vista.bytesPerLine(), vista.format(),
+        [](void *p) { delete static_cast<QByteArray *>(p); }, datos);
 }
 
 struct IndiceFranjas {

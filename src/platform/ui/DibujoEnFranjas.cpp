@@ -37,10 +37,8 @@ void DibujoEnFranjas::Pintar(QPainter &pintor, const QRegion &region, const QRec
             banda.setBottom(std::max(banda.bottom(), area.bottom()));
         if (!region.intersects(banda))
             continue;
-        // Compressed strips are decoded into a buffer of their own, let go after the draw;
-        // uncompressed ones are drawn where they lie.
-        const QByteArray datos = QResource(RecursoPrerenderizado(recurso_, 1, ExtensionFranja(i))).uncompressedData();
-        const QImage franja = DecodificarCrudo(reinterpret_cast<const uchar *>(datos.constData()), datos.size());
+        // Decoded into a buffer of its own, let go after the draw.
+        const QImage franja = CargarCrudo(RecursoPrerenderizado(recurso_, 1, ExtensionFranja(i)));
         if (franja.width() != ancho || franja.height() != filas)
             continue; // a damaged build: leave what was there rather than draw it misplaced
         pintor.drawImage(QPoint(0, y), franja);
