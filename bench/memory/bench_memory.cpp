@@ -144,8 +144,11 @@ std::optional<Medida> MedirMinimo(const QProcessEnvironment &base, const QString
     p.start(QStringLiteral(DIALOGO_MINIMO_EXE), {});
     std::optional<Medida> m;
     if (p.waitForStarted(10000) && Esperar([&] { return ArchivoContiene(log, "dialogo\t"); })) {
-        if (const std::optional<qint64> pico = PicoEstable(p.processId()))
+        if (const std::optional<qint64> pico = PicoEstable(p.processId())) {
+            if (qEnvironmentVariableIsSet("BENCH_MEM_DETAIL"))
+                std::printf("    floor HWM %lld RSS %lld kB\n", (long long)*pico, (long long)CampoEstado(p.processId(), "VmRSS").value_or(0));
             m = Medida{*pico, LeerMapas(p.processId())};
+        }
     }
     p.kill();
     p.waitForFinished(5000);
@@ -180,8 +183,11 @@ std::optional<Medida> MedirLanzador(const QProcessEnvironment &base, const QStri
         // cluster: "disconnection: session time: ... user=DEMO database=velto host=[local]".
         if (tipeado &&
             Esperar([&] { return ArchivoContiene(logServidor, "user=DEMO database=velto host=[local]", desde); })) {
-            if (const std::optional<qint64> pico = PicoEstable(p.processId()))
+            if (const std::optional<qint64> pico = PicoEstable(p.processId())) {
+                if (qEnvironmentVariableIsSet("BENCH_MEM_DETAIL"))
+                    std::printf("    launcher HWM %lld RSS %lld kB\n", (long long)*pico, (long long)CampoEstado(p.processId(), "VmRSS").value_or(0));
                 m = Medida{*pico, LeerMapas(p.processId())};
+            }
         }
     }
     p.kill();
