@@ -455,13 +455,14 @@ void FrmInicio::closeEvent(QCloseEvent *evento) {
     evento->accept();
 }
 
-void FrmInicio::paintEvent(QPaintEvent *) {
+void FrmInicio::paintEvent(QPaintEvent *evento) {
     // The thin strips between the background box, the status bar and the window's edge show
     // the artwork's edges drawn out.
     QPainter pintor(this);
     const QRect arriba(0, 0, width(), barra_->geometry().top());
     pintor.setClipRect(arriba);
-    PintarFondoExtendido(pintor, ui::Dibujo(QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF()), arriba);
+    PintarFondoExtendido(pintor, QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF(), evento->region() & arriba,
+                         arriba);
 }
 
 void FrmInicio::EscribirPanel(int panel, const QString &texto) {
