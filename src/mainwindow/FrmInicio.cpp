@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -303,6 +304,23 @@ void FrmInicio::CrearBarraEstado() {
     paneles_[5]->setText(QStringLiteral(" ? "));
     paneles_[5]->setToolTip(QStringLiteral("Tipo de ejecución remota o local"));
     barra_->hide();
+    // The bar stays hidden until the login is over. Its layout requests (its panels' texts post
+    // them) would measure the bar's font, and so load it, for a bar nobody sees.
+    barra_->installEventFilter(this);
+}
+
+bool FrmInicio::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == barra_) {
+        if (evento->type() == QEvent::LayoutRequest && barra_->isHidden()) {
+            barraPorReformar_ = true;
+            return true;
+        }
+        if (evento->type() == QEvent::Show && barraPorReformar_) {
+            barraPorReformar_ = false;
+            QCoreApplication::postEvent(barra_, new QEvent(QEvent::LayoutRequest));
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FrmInicio::OrdenarControles() {
