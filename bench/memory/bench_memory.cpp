@@ -2,7 +2,8 @@
 // the start-up benchmark's floor program with its window and dialog on screen, measured
 // side by side in the same run, both on one private Xvfb display.
 //
-// Usage: bench_memory [--rounds N]
+// Usage: bench_memory [--rounds N] [--detail]
+// --detail also lists each mapping whose resident size differs by more than 40 kB.
 //
 // The peak is the kernel's high-water mark of the resident set (VmHWM in /proc/<pid>/status),
 // read once the program has settled: the figure has not grown for 300 ms. The launcher is
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -144,8 +146,9 @@ std::optional<Medida> MedirMinimo(const QProcessEnvironment &base, const QString
     p.start(QStringLiteral(DIALOGO_MINIMO_EXE), {});
     std::optional<Medida> m;
     if (p.waitForStarted(10000) && Esperar([&] { return ArchivoContiene(log, "dialogo\t"); })) {
-        if (const std::optional<qint64> pico = PicoEstable(p.processId()))
+        if (const std::optional<qint64> pico = PicoEstable(p.processId())) {
             m = Medida{*pico, LeerMapas(p.processId())};
+        }
     }
     p.kill();
     p.waitForFinished(5000);
@@ -180,8 +183,9 @@ std::optional<Medida> MedirLanzador(const QProcessEnvironment &base, const QStri
         // cluster: "disconnection: session time: ... user=DEMO database=velto host=[local]".
         if (tipeado &&
             Esperar([&] { return ArchivoContiene(logServidor, "user=DEMO database=velto host=[local]", desde); })) {
-            if (const std::optional<qint64> pico = PicoEstable(p.processId()))
+            if (const std::optional<qint64> pico = PicoEstable(p.processId())) {
                 m = Medida{*pico, LeerMapas(p.processId())};
+            }
         }
     }
     p.kill();
@@ -195,9 +199,13 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     int vueltas = 5;
     const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i)
+    bool detalle = false;
+    for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             vueltas = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--detail"))
+            detalle = true;
+    }
 
     QTemporaryDir dir(QStringLiteral("/tmp/velto-bench-memory-XXXXXX"));
     if (!dir.isValid())
@@ -256,6 +264,8 @@ int main(int argc, char **argv) {
     std::vector<std::pair<qint64, QString>> bibliotecas;
     for (auto it = mapasLanzador.begin(); it != mapasLanzador.end(); ++it) {
         const qint64 delta = it.value() - mapasMinimo.value(it.key());
+        if (detalle && std::abs(delta) > 40)
+            std::printf("    %7lld kB  %s\n", static_cast<long long>(delta), qPrintable(it.key()));
         if (it.key() == QLatin1String("[shared with the X server]"))
             ventanas += delta;
         else if (it.key().startsWith(QLatin1Char('[')))

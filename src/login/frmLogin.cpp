@@ -45,8 +45,10 @@ void Ubicar(QWidget *w, const RectTwips &r)
 
 QFont FuenteVentana(bool negrita)
 {
+    static const QStringList familias = ui::FamiliasDesdeLaInstalada(
+        {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     QFont fuente;
-    fuente.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    fuente.setFamilies(familias);
     fuente.setStyleHint(QFont::SansSerif);
     fuente.setPointSizeF(8.25);
     fuente.setBold(negrita);

@@ -1,20 +1,24 @@
 #include "mainwindow/ControlesInicio.h"
 
 #include "platform/ui/Dibujo.h"
+#include "platform/ui/DibujoEnFranjas.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <cmath>
 
-void PintarFondoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &area) {
+namespace {
+
+bool PintarDibujoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &area) {
     if (dibujo.isNull())
-        return;
+        return false;
     const qreal ratio = dibujo.devicePixelRatio();
     const int ancho = static_cast<int>(dibujo.width() / ratio);
     const int alto = static_cast<int>(dibujo.height() / ratio);
     pintor.drawPixmap(0, 0, dibujo);
-    // Wherever the area reaches past the picture, its last column and row are drawn out.
     const int px = dibujo.width() - 1;
     const int py = dibujo.height() - 1;
     if (area.right() >= ancho)
@@ -25,6 +29,19 @@ void PintarFondoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &
             pintor.drawPixmap(QRect(ancho, alto, area.right() - ancho + 1, area.bottom() - alto + 1), dibujo,
                               QRect(px, py, 1, 1));
     }
+    return true;
+}
+
+} // namespace
+
+bool PintarFondoExtendido(QPainter &pintor, const QString &recurso, qreal ratio, const QRegion &region,
+                          const QRect &area) {
+    const ui::DibujoEnFranjas franjas = ui::DibujoEnFranjas::De(recurso, ratio);
+    if (!franjas.isNull()) {
+        franjas.Pintar(pintor, region, area);
+        return true;
+    }
+    return PintarDibujoExtendido(pintor, ui::Dibujo(recurso, ratio), area);
 }
 
 // ---- FondoInicio ------------------------------------------------------------------------------
@@ -36,16 +53,10 @@ FondoInicio::FondoInicio(const QString &nombre, const QString &recurso, QWidget 
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FondoInicio::paintEvent(QPaintEvent *) {
-    const qreal ratio = devicePixelRatioF();
-    if (dibujo_.isNull() || !qFuzzyCompare(dibujo_.devicePixelRatio(), ratio))
-        dibujo_ = ui::Dibujo(recurso_, ratio);
+void FondoInicio::paintEvent(QPaintEvent *evento) {
     QPainter pintor(this);
-    if (dibujo_.isNull()) {
+    if (!PintarFondoExtendido(pintor, recurso_, devicePixelRatioF(), evento->region(), rect()))
         pintor.fillRect(rect(), palette().window());
-        return;
-    }
-    PintarFondoExtendido(pintor, dibujo_, rect());
 }
 
 void FondoInicio::mouseMoveEvent(QMouseEvent *evento) {

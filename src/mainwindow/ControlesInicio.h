@@ -11,10 +11,14 @@ class QPainter;
 
 #include <functional>
 
-// Draws the picture at the painter's origin and, where the area reaches past it, draws its last
-// column and row out to the area's edges, so that a box a little larger than the artwork shows
-// no seam.
-void PintarFondoExtendido(QPainter &pintor, const QPixmap &dibujo, const QRect &area);
+class QRegion;
+
+// Draws the picture at the painter's origin, over the parts of `region`, and, where the area
+// reaches past it, draws its last column and row out to the area's edges, so that a box a
+// little larger than the artwork shows no seam. At the ratio its strips were made for, it is
+// drawn strip by strip and never held whole. False when there is no picture to draw.
+bool PintarFondoExtendido(QPainter &pintor, const QString &recurso, qreal ratio, const QRegion &region,
+                          const QRect &area);
 
 // The background picture box: the artwork drawn at its top-left corner; the rest of the box is
 // filled with the artwork's own edge colour. Reports mouse movement over its uncovered parts.
@@ -30,7 +34,6 @@ protected:
 
 private:
     QString recurso_;
-    QPixmap dibujo_;
 };
 
 // A transparent label without caption: it draws nothing and only reports mouse movement.

@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -303,6 +304,23 @@ void FrmInicio::CrearBarraEstado() {
     paneles_[5]->setText(QStringLiteral(" ? "));
     paneles_[5]->setToolTip(QStringLiteral("Tipo de ejecución remota o local"));
     barra_->hide();
+    // The bar stays hidden until the login is over. Its layout requests (its panels' texts post
+    // them) would measure the bar's font, and so load it, for a bar nobody sees.
+    barra_->installEventFilter(this);
+}
+
+bool FrmInicio::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == barra_) {
+        if (evento->type() == QEvent::LayoutRequest && barra_->isHidden()) {
+            barraPorReformar_ = true;
+            return true;
+        }
+        if (evento->type() == QEvent::Show && barraPorReformar_) {
+            barraPorReformar_ = false;
+            QCoreApplication::postEvent(barra_, new QEvent(QEvent::LayoutRequest));
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void FrmInicio::OrdenarControles() {
@@ -437,13 +455,14 @@ void FrmInicio::closeEvent(QCloseEvent *evento) {
     evento->accept();
 }
 
-void FrmInicio::paintEvent(QPaintEvent *) {
+void FrmInicio::paintEvent(QPaintEvent *evento) {
     // The thin strips between the background box, the status bar and the window's edge show
     // the artwork's edges drawn out.
     QPainter pintor(this);
     const QRect arriba(0, 0, width(), barra_->geometry().top());
     pintor.setClipRect(arriba);
-    PintarFondoExtendido(pintor, ui::Dibujo(QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF()), arriba);
+    PintarFondoExtendido(pintor, QStringLiteral(":/velto/fondo.svg"), devicePixelRatioF(), evento->region() & arriba,
+                         arriba);
 }
 
 void FrmInicio::EscribirPanel(int panel, const QString &texto) {

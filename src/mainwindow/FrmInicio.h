@@ -58,6 +58,7 @@ public:
 protected:
     FrmInicio();
     bool event(QEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     void paintEvent(QPaintEvent *evento) override;
 
@@ -89,6 +90,8 @@ private:
 
     bool cargado_ = false;
     bool activando_ = false;
+    // A layout request of the hidden status bar, held back until the bar is shown.
+    bool barraPorReformar_ = false;
     FondoInicio *fondo_ = nullptr;
     QLabel *img_ = nullptr;
     ZonaSensible *areaModulos_ = nullptr;

@@ -1,10 +1,13 @@
 // Renders one SVG picture of the artwork ahead of time, for the program to embed:
 //   <out>@1x.png, <out>@2x.png      the picture at its natural size at 1× and 2×
-//   <out>@1x.raw  (--raw)           the same 1× picture uncompressed (DibujoCrudo.h)
-//   <out>_<n>.png (--icon n,...)    square icon sizes
+//   <out>@1x.raw, <out>@2x.raw      the same pictures uncompressed (DibujoCrudo.h), to embed
+//   <out>@1x.franjas, <out>@1x.franja-NN.raw  (--franjas K)
+//                                   the same 1× picture cut into K horizontal strips, each a
+//                                   picture of its own, and their index (DibujoCrudo.h)
+//   <out>_<n>.png, <out>_<n>.raw (--icon n,...)    square icon sizes
 // The pixels come from the same function the program renders SVG with at run time.
 //
-// usage: velto_prerender [--raw] [--icon n,n,...] <picture.svg> <out>   exit status 1 on failure
+// usage: velto_prerender [--franjas K] [--icon n,n,...] <picture.svg> <out>   exit status 1 on failure
 
 #include "platform/ui/DibujoCrudo.h"
 #include "platform/ui/RenderSvg.h"
@@ -15,6 +18,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,9 +38,17 @@ bool GuardarPng(const QImage &imagen, const QString &archivo)
     return true;
 }
 
-bool GuardarCrudo(const QImage &imagen, const QString &archivo)
+bool Guardar(const QByteArray &datos, const QString &archivo)
 {
-    // Opaque pictures are stored without alpha: the same pixels, and the display's own format.
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(datos) < 0 || !salida.commit())
+        return Fallo(QStringLiteral("cannot write ") + archivo);
+    return true;
+}
+
+// Opaque pictures are stored without alpha: the same pixels, and the display's own format.
+QImage FormatoCrudo(const QImage &imagen)
+{
     bool opaca = true;
     for (int y = 0; y < imagen.height() && opaca; ++y) {
         const auto *fila = reinterpret_cast<const QRgb *>(imagen.constScanLine(y));
@@ -47,21 +59,35 @@ bool GuardarCrudo(const QImage &imagen, const QString &archivo)
             }
         }
     }
-    const QImage guardada = opaca ? imagen.convertToFormat(QImage::Format_RGB32) : imagen;
-    QSaveFile salida(archivo);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(ui::CodificarCrudo(guardada)) < 0 || !salida.commit())
-        return Fallo(QStringLiteral("cannot write ") + archivo);
-    return true;
+    return opaca ? imagen.convertToFormat(QImage::Format_RGB32) : imagen;
+}
+
+bool GuardarFranjas(const QImage &imagen, int cuenta, const QString &salida)
+{
+    const QImage crudo = FormatoCrudo(imagen);
+    const int filas = (crudo.height() + cuenta - 1) / cuenta;
+    if (filas * (cuenta - 1) >= crudo.height())
+        return Fallo(QStringLiteral("%1 strips leave some empty").arg(cuenta));
+    for (int i = 0; i < cuenta; ++i) {
+        const QImage franja = crudo.copy(0, i * filas, crudo.width(), std::min(filas, crudo.height() - i * filas));
+        if (!Guardar(ui::CodificarCrudo(franja), salida + QStringLiteral("@1x.") + ui::ExtensionFranja(i)))
+            return false;
+    }
+    return Guardar(ui::CodificarIndiceFranjas({crudo.width(), crudo.height(), filas, cuenta}),
+                   salida + QStringLiteral("@1x.") + ui::ExtensionIndiceFranjas());
 }
 
 bool Prerenderizar(const QStringList &args)
 {
-    bool crudo = false;
+    int franjas = 0;
     QList<int> iconos;
     QStringList posicionales;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--raw")) {
-            crudo = true;
+        if (args[i] == QLatin1String("--franjas") && i + 1 < args.size()) {
+            bool ok = false;
+            franjas = args[++i].toInt(&ok);
+            if (!ok || franjas <= 0)
+                return Fallo(QStringLiteral("bad strip count ") + args[i]);
         } else if (args[i] == QLatin1String("--icon") && i + 1 < args.size()) {
             for (const QString &n : args[++i].split(QLatin1Char(','))) {
                 bool ok = false;
@@ -75,20 +101,24 @@ bool Prerenderizar(const QStringList &args)
         }
     }
     if (posicionales.size() != 2)
-        return Fallo(QStringLiteral("usage: velto_prerender [--raw] [--icon n,n,...] <picture.svg> <out>"));
+        return Fallo(QStringLiteral("usage: velto_prerender [--franjas K] [--icon n,n,...] <picture.svg> <out>"));
     const QString &svg = posicionales[0];
     const QString &salida = posicionales[1];
 
     const QImage uno = ui::RenderizarSvg(svg, 1.0);
     if (uno.isNull())
         return Fallo(QStringLiteral("cannot render ") + svg);
-    if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) ||
-        !GuardarPng(ui::RenderizarSvg(svg, 2.0), salida + QStringLiteral("@2x.png")))
+    const QImage dos = ui::RenderizarSvg(svg, 2.0);
+    if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) || !GuardarPng(dos, salida + QStringLiteral("@2x.png")) ||
+        !Guardar(ui::CodificarCrudo(FormatoCrudo(uno)), salida + QStringLiteral("@1x.raw")) ||
+        !Guardar(ui::CodificarCrudo(FormatoCrudo(dos)), salida + QStringLiteral("@2x.raw")))
         return false;
-    if (crudo && !GuardarCrudo(uno, salida + QStringLiteral("@1x.raw")))
+    if (franjas > 0 && !GuardarFranjas(uno, franjas, salida))
         return false;
     for (int lado : iconos) {
-        if (!GuardarPng(ui::RenderizarSvg(svg, qreal(lado) / uno.width()), salida + QStringLiteral("_%1.png").arg(lado)))
+        const QImage icono = ui::RenderizarSvg(svg, qreal(lado) / uno.width());
+        if (!GuardarPng(icono, salida + QStringLiteral("_%1.png").arg(lado)) ||
+            !Guardar(ui::CodificarCrudo(FormatoCrudo(icono)), salida + QStringLiteral("_%1.raw").arg(lado)))
             return false;
     }
     return true;

@@ -1,12 +1,11 @@
 #include "platform/ui/Dibujo.h"
 
 #include "platform/ui/DibujoCrudo.h"
-#include "platform/ui/RenderSvg.h"
 
 #include <QFile>
 #include <QHash>
 #include <QImage>
-#include <QResource>
+#include <QImageReader>
 
 #include <cmath>
 
@@ -18,40 +17,39 @@ const QString kRaiz = QStringLiteral(":/velto/");
 const QString kPre = QStringLiteral(":/velto/pre/");
 constexpr int kTamanosIcono[] = {16, 32, 64, 128};
 
-// The uncompressed picture, shown straight from the resource data; null when it is not
-// embedded or is stored compressed.
-QImage CargarCrudo(const QString &ruta)
+// The SVG through the image plugin, which brings its renderer in only when a picture is asked
+// for at a ratio none was prerendered for.
+QImage RenderizarSvgConPlugin(const QString &archivo, qreal ratio)
 {
-    const QResource recurso(ruta);
-    if (!recurso.isValid() || recurso.compressionAlgorithm() != QResource::NoCompression)
+    QImageReader lector(archivo, "svg");
+    const QSize natural = lector.size();
+    if (!natural.isValid() || natural.isEmpty())
         return {};
-    return DecodificarCrudo(recurso.data(), recurso.size());
+    lector.setScaledSize(QSize(static_cast<int>(std::ceil(natural.width() * ratio)),
+                               static_cast<int>(std::ceil(natural.height() * ratio))));
+    const QImage imagen = lector.read();
+    return imagen.isNull() ? imagen : imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage Cargar(const QString &recurso, qreal ratio)
 {
-    if (qFuzzyCompare(ratio, 1.0)) {
-        QImage crudo = CargarCrudo(RecursoPrerenderizado(recurso, 1, QStringLiteral("raw")));
-        if (!crudo.isNull())
-            return crudo;
-    }
     for (int entero : {1, 2}) {
         if (!qFuzzyCompare(ratio, qreal(entero)))
             continue;
-        QImage png(RecursoPrerenderizado(recurso, entero, QStringLiteral("png")));
-        if (!png.isNull())
-            return png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage crudo = CargarCrudo(RecursoPrerenderizado(recurso, entero, QStringLiteral("raw")));
+        if (!crudo.isNull())
+            return crudo;
     }
     if (QFile::exists(recurso)) {
-        QImage svg = RenderizarSvg(recurso, ratio);
+        QImage svg = RenderizarSvgConPlugin(recurso, ratio);
         if (!svg.isNull())
             return svg;
     }
     // No renderer for this ratio: the nearest prerendered picture, scaled.
-    const QImage base(RecursoPrerenderizado(recurso, 1, QStringLiteral("png")));
+    const QImage base = CargarCrudo(RecursoPrerenderizado(recurso, 1, QStringLiteral("raw")));
     if (base.isNull())
         return {};
-    const QImage fuente = ratio > 1.0 ? QImage(RecursoPrerenderizado(recurso, 2, QStringLiteral("png"))) : base;
+    const QImage fuente = ratio > 1.0 ? CargarCrudo(RecursoPrerenderizado(recurso, 2, QStringLiteral("raw"))) : base;
     const QSize tamano(static_cast<int>(std::ceil(base.width() * ratio)),
                        static_cast<int>(std::ceil(base.height() * ratio)));
     return (fuente.isNull() ? base : fuente)
@@ -84,8 +82,7 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
     QPixmap dibujo;
     if (!imagen.isNull()) {
         imagen.setDevicePixelRatio(ratio);
-        // Moved in: the pixmap takes the image's pixels (for the uncompressed background, the
-        // resource data itself) instead of copying them.
+        // Moved in: the pixmap takes the image's pixels instead of copying them.
         dibujo = QPixmap::fromImage(std::move(imagen));
     }
     cache.insert(clave, dibujo);
@@ -94,13 +91,13 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
 
 QIcon IconoPrograma()
 {
-    // Files at each size: the icon engine decodes them only when a size is asked for, and no
-    // SVG is rendered at show().
+    // The prerendered sizes, handed over decoded: a file given to the icon engine is probed by
+    // every image plugin (each loaded for it), and no SVG is rendered at show().
     QIcon icono;
     for (int lado : kTamanosIcono) {
-        const QString archivo = kPre + QStringLiteral("icono_%1.png").arg(lado);
-        if (QFile::exists(archivo))
-            icono.addFile(archivo, QSize(lado, lado));
+        QImage imagen = CargarCrudo(kPre + QStringLiteral("icono_%1.raw").arg(lado));
+        if (!imagen.isNull())
+            icono.addPixmap(QPixmap::fromImage(std::move(imagen)));
     }
     if (icono.isNull() && QFile::exists(kRaiz + QStringLiteral("icono.svg")))
         icono = QIcon(kRaiz + QStringLiteral("icono.svg"));

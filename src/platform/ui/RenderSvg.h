@@ -1,7 +1,7 @@
 #pragma once
-// Renders an SVG picture at its natural size for a device pixel ratio. The build-time prerender
-// tool and the program's run-time fallback share this one function, so that a picture rendered
-// ahead of time has the same pixels as one rendered on screen.
+// Renders an SVG picture at its natural size for a device pixel ratio: the build-time prerender
+// tool draws with it, and the tests compare what the program shows against it (the program
+// renders SVG through the image plugin, the same renderer, loaded only when needed).
 
 #include <QImage>
 #include <QString>

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -28,6 +29,33 @@ bool CargarTraduccionesQt()
         return false;
     }
     return true;
+}
+
+QStringList FamiliasDesdeLaInstalada(const QStringList &familias)
+{
+    const QStringList instaladas = QFontDatabase::families();
+    const auto instalada = [&instaladas](const QString &familia) {
+        for (const QString &nombre : instaladas) {
+            // A family that more than one foundry provides is listed as "Family [Foundry]".
+            const qsizetype corchete = nombre.endsWith(QLatin1Char(']')) ? nombre.lastIndexOf(QLatin1String(" [")) : -1;
+            if (QStringView(nombre).left(corchete < 0 ? nombre.size() : corchete).compare(familia, Qt::CaseInsensitive) ==
+                0)
+                return true;
+        }
+        return false;
+    };
+    // The generic names the system resolves itself are not looked up the same way in first place
+    // and further down the list: a list that reaches one first is left whole.
+    const auto generica = [](const QString &familia) {
+        for (const char *nombre : {"Serif", "Sans Serif", "Monospace"})
+            if (familia.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    for (qsizetype i = 0; i < familias.size(); ++i)
+        if (instalada(familias.at(i)))
+            return generica(familias.at(i)) ? familias : familias.mid(i);
+    return familias;
 }
 
 QSize TamanoPantalla()

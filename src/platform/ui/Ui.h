@@ -3,6 +3,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,13 @@ constexpr int Twips(int pixels) { return pixels * kTwipsPorPixel; }
 // that the standard buttons and texts of Qt's dialogs speak the program's language. False when
 // they are not installed (the dialogs then speak English).
 bool CargarTraduccionesQt();
+
+// A font's list of families from its first installed one on (matched as Qt matches names:
+// without case, foundry aside); the whole list when none is installed, or when the first one
+// found is a generic name (Serif, Sans Serif, Monospace). The face Qt picks is the
+// same either way, but a missing first name costs a system-wide search for its stand-ins each
+// time a font of that list is first drawn.
+QStringList FamiliasDesdeLaInstalada(const QStringList &familias);
 
 // The primary screen's size in pixels.
 QSize TamanoPantalla();

@@ -3,12 +3,15 @@
 
 #include "platform/ui/Dibujo.h"
 #include "platform/ui/DibujoCrudo.h"
+#include "platform/ui/DibujoEnFranjas.h"
 #include "platform/ui/RenderSvg.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 #include <QResource>
 #include <QtTest>
 
@@ -67,8 +70,8 @@ private slots:
         }
     }
 
-    // What the windows are given, through every route of the loading: the uncompressed
-    // background at 1×, the SVG or the PNG at 2×, and a ratio with no picture of its own.
+    // What the windows are given, through every route of the loading: the PNG or the SVG at 1×
+    // and 2×, and a ratio with no picture of its own.
     void dibujoSegunRatio_data()
     {
         QTest::addColumn<QString>("recurso");
@@ -112,17 +115,85 @@ private slots:
         QVERIFY(ui::Dibujo(QStringLiteral(":/velto/modulos/XXX.svg"), 1.5).isNull());
     }
 
-    // The background at 1× is shown from the embedded bytes where they lie: stored uncompressed,
-    // not decoded and not copied onto the heap.
-    void fondoSinCopia()
+    // The background at 1× is drawn from its strips, never loaded whole: painted over any part
+    // of a box larger than the picture, it gives the pixels of the whole picture drawn with its
+    // last column and row drawn out, and leaves the rest of the box as it was.
+    void fondoEnFranjas_data()
     {
-        const QResource crudo(QStringLiteral(":/velto/pre/fondo@1x.raw"));
-        if (!crudo.isValid())
-            QSKIP("this build embeds no uncompressed background");
-        QCOMPARE(crudo.compressionAlgorithm(), QResource::NoCompression);
-        const QImage imagen = ui::Dibujo(QStringLiteral(":/velto/fondo.svg"), 1.0).toImage();
-        QCOMPARE(static_cast<const void *>(imagen.constBits()),
-                 static_cast<const void *>(crudo.data() + ui::kCabeceraCruda));
+        QTest::addColumn<QRect>("parte");
+        QTest::newRow("todo") << QRect(0, 0, 965, 605);
+        QTest::newRow("una fila de la primera franja") << QRect(100, 3, 300, 1);
+        QTest::newRow("entre dos franjas") << QRect(500, 15, 200, 10);
+        QTest::newRow("borde derecho") << QRect(958, 0, 7, 605);
+        QTest::newRow("borde inferior") << QRect(0, 598, 965, 7);
+        QTest::newRow("esquina") << QRect(962, 602, 3, 3);
+    }
+
+    void fondoEnFranjas()
+    {
+        QFETCH(QRect, parte);
+        const QString fondo = QStringLiteral(":/velto/fondo.svg");
+        const ui::DibujoEnFranjas franjas = ui::DibujoEnFranjas::De(fondo, 1.0);
+        QVERIFY(!franjas.isNull());
+        QCOMPARE(franjas.size(), QSize(960, 600));
+        QVERIFY(ui::DibujoEnFranjas::De(fondo, 2.0).isNull());
+        QVERIFY(ui::DibujoEnFranjas::De(QStringLiteral(":/velto/modulos/PRE.svg"), 1.0).isNull());
+
+        const QImage png(Prerenderizado(QStringLiteral("fondo"), QStringLiteral("@1x.png")));
+        QVERIFY(!png.isNull());
+        const QRect caja(0, 0, 965, 605);
+        QImage esperada(caja.size(), QImage::Format_RGB32);
+        esperada.fill(Qt::magenta);
+        {
+            QPainter p(&esperada);
+            p.setClipRect(parte);
+            p.drawImage(0, 0, png);
+            p.drawImage(QRect(960, 0, 5, 600), png, QRect(959, 0, 1, 600));
+            p.drawImage(QRect(0, 600, 960, 5), png, QRect(0, 599, 960, 1));
+            p.drawImage(QRect(960, 600, 5, 5), png, QRect(959, 599, 1, 1));
+        }
+        QImage pintada(caja.size(), QImage::Format_RGB32);
+        pintada.fill(Qt::magenta);
+        {
+            QPainter p(&pintada);
+            p.setClipRect(parte);
+            franjas.Pintar(p, QRegion(parte), caja);
+        }
+        QCOMPARE(Diferentes(pintada, esperada), 0);
+    }
+
+    // The strips stay compressed in the program: only the strip being drawn is decoded.
+    void franjasComprimidas()
+    {
+        for (int i = 0;; ++i) {
+            const QResource franja(ui::RecursoPrerenderizado(QStringLiteral(":/velto/fondo.svg"), 1,
+                                                             ui::ExtensionFranja(i)));
+            if (!franja.isValid()) {
+                QCOMPARE(i, ui::DibujoEnFranjas::De(QStringLiteral(":/velto/fondo.svg"), 1.0).size().height() / 20);
+                break;
+            }
+            QVERIFY(franja.compressionAlgorithm() != QResource::NoCompression);
+        }
+    }
+
+    void indiceMalFormado_data()
+    {
+        QTest::addColumn<QByteArray>("datos");
+        const QByteArray bueno = ui::CodificarIndiceFranjas({960, 600, 20, 30});
+        QVERIFY(ui::DecodificarIndiceFranjas(bueno).cuenta == 30);
+        QTest::newRow("vacío") << QByteArray();
+        QTest::newRow("otra marca") << QByteArray("XFRJ") + bueno.mid(4);
+        QTest::newRow("corto") << bueno.chopped(1);
+        QTest::newRow("franjas de más") << ui::CodificarIndiceFranjas({960, 600, 20, 31});
+        QTest::newRow("franjas de menos") << ui::CodificarIndiceFranjas({960, 600, 20, 29});
+        QTest::newRow("sin filas") << ui::CodificarIndiceFranjas({960, 600, 0, 30});
+        QTest::newRow("enorme") << ui::CodificarIndiceFranjas({40000, 600, 20, 30});
+    }
+
+    void indiceMalFormado()
+    {
+        QFETCH(QByteArray, datos);
+        QCOMPARE(ui::DecodificarIndiceFranjas(datos).cuenta, 0);
     }
 
     void icono()

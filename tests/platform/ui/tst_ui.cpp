@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -119,6 +121,52 @@ private slots:
         } else {
             QCOMPARE(actual->shape(), Qt::PointingHandCursor);
         }
+    }
+
+    // The list from its first installed family on: Qt's own pick, without the stand-in search a
+    // missing first name costs. "@" stands for an installed family, "?n" for names no system has.
+    void familiasDesdeLaInstalada_data()
+    {
+        QTest::addColumn<QStringList>("familias");
+        QTest::addColumn<QStringList>("esperadas");
+        QTest::newRow("first installed: whole list") << QStringList{"@", "?1"} << QStringList{"@", "?1"};
+        QTest::newRow("missing names before it dropped") << QStringList{"?1", "?2", "@", "?3"} << QStringList{"@", "?3"};
+        QTest::newRow("names matched without case") << QStringList{"?1", "@upper"} << QStringList{"@upper"};
+        QTest::newRow("none installed: unchanged") << QStringList{"?1", "?2"} << QStringList{"?1", "?2"};
+        QTest::newRow("generic name reached first: unchanged")
+            << QStringList{"?1", "Serif", "@"} << QStringList{"?1", "Serif", "@"};
+        QTest::newRow("empty") << QStringList{} << QStringList{};
+    }
+    void familiasDesdeLaInstalada()
+    {
+        QFETCH(QStringList, familias);
+        QFETCH(QStringList, esperadas);
+        QString instalada;
+        for (const QString &f : QFontDatabase::families())
+            if (!f.contains(QLatin1Char('[')) && f != QLatin1String("Serif") && f != QLatin1String("Sans Serif") &&
+                f != QLatin1String("Monospace"))
+                instalada = f;
+        if (instalada.isEmpty())
+            QSKIP("no font installed");
+        const auto poner = [&instalada](QStringList l) {
+            for (QString &f : l) {
+                if (f == QLatin1String("@"))
+                    f = instalada;
+                else if (f == QLatin1String("@upper"))
+                    f = instalada.toUpper();
+                else if (f.startsWith(QLatin1Char('?')))
+                    f = QStringLiteral("VeltoNoSuchFamily") + f.mid(1);
+            }
+            return l;
+        };
+        familias = poner(familias);
+        const QStringList resultado = ui::FamiliasDesdeLaInstalada(familias);
+        QCOMPARE(resultado, poner(esperadas));
+        // Either list gives the same face.
+        QFont completa, recortada;
+        completa.setFamilies(familias);
+        recortada.setFamilies(resultado);
+        QCOMPARE(QFontInfo(recortada).family(), QFontInfo(completa).family());
     }
 
     void cajaSistema_data()
