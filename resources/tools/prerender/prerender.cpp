@@ -1,9 +1,10 @@
 // Renders one SVG picture of the artwork ahead of time, for the program to embed:
 //   <out>@1x.png, <out>@2x.png      the picture at its natural size at 1× and 2×
 //   <out>@1x.raw, <out>@2x.raw      the same pictures uncompressed (DibujoCrudo.h), to embed
-//   <out>@1x.franjas, <out>@1x.franja-NN.raw  (--franjas K)
-//                                   the same 1× picture cut into K horizontal strips, each a
-//                                   picture of its own, and their index (DibujoCrudo.h)
+//   <out>@1x.franjas, <out>@1x.franja-NN.raw, <out>@1x.columna.raw, <out>@1x.fila.raw
+//                 (--franjas K)     the same 1× picture cut into K horizontal strips, each a
+//                                   picture of its own, their index, and the picture's last
+//                                   column and row (DibujoCrudo.h)
 //   <out>_<n>.png, <out>_<n>.raw (--icon n,...)    square icon sizes
 // The pixels come from the same function the program renders SVG with at run time.
 //
@@ -73,8 +74,13 @@ bool GuardarFranjas(const QImage &imagen, int cuenta, const QString &salida)
         if (!Guardar(ui::CodificarCrudo(franja), salida + QStringLiteral("@1x.") + ui::ExtensionFranja(i)))
             return false;
     }
-    return Guardar(ui::CodificarIndiceFranjas({crudo.width(), crudo.height(), filas, cuenta}),
-                   salida + QStringLiteral("@1x.") + ui::ExtensionIndiceFranjas());
+    const QString base = salida + QStringLiteral("@1x.");
+    return Guardar(ui::CodificarCrudo(crudo.copy(crudo.width() - 1, 0, 1, crudo.height())),
+                   base + ui::ExtensionUltimaColumna()) &&
+           Guardar(ui::CodificarCrudo(crudo.copy(0, crudo.height() - 1, crudo.width(), 1)),
+                   base + ui::ExtensionUltimaFila()) &&
+           Guardar(ui::CodificarIndiceFranjas({crudo.width(), crudo.height(), filas, cuenta}),
+                   base + ui::ExtensionIndiceFranjas());
 }
 
 bool Prerenderizar(const QStringList &args)

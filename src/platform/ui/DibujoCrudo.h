@@ -113,10 +113,22 @@ inline IndiceFranjas DecodificarIndiceFranjas(const QByteArray &datos)
     return indice;
 }
 
-// The extensions of the index and of each strip, after "<picture>@<ratio>x.".
+// The extensions of the index, of each strip and of the picture's last column and last row (a
+// picture one pixel wide and one high, for drawing the edges out without any strip), after
+// "<picture>@<ratio>x.".
 inline QString ExtensionIndiceFranjas()
 {
     return QStringLiteral("franjas");
+}
+
+inline QString ExtensionUltimaColumna()
+{
+    return QStringLiteral("columna.raw");
+}
+
+inline QString ExtensionUltimaFila()
+{
+    return QStringLiteral("fila.raw");
 }
 
 inline QString ExtensionFranja(int numero)
