@@ -20,23 +20,6 @@ QString RutaPruebaLog(const QString &carpeta)
 
 namespace {
 
-// The six test files as native paths, made again only when the server folder changes: a path
-// object is built of parts, an allocation each, and every click tests all six.
-const std::array<std::filesystem::path, kCarpetasLog.size()> &RutasPrueba()
-{
-    static bool hechas = false;
-    static QString home;
-    static std::array<std::filesystem::path, kCarpetasLog.size()> rutas;
-    if (!hechas || home != Glob_PpalGeneral.gsVeltoHome) {
-        for (std::size_t i = 0; i < rutas.size(); ++i) {
-            rutas[i] = RutaNativa(RutaPruebaLog(kCarpetasLog[i].toString()));
-        }
-        home = Glob_PpalGeneral.gsVeltoHome;
-        hechas = true;
-    }
-    return rutas;
-}
-
 void AvisarSinAcceso(const QString &carpeta)
 {
     // The folder as it is on this system, the one tested.
@@ -47,25 +30,29 @@ void AvisarSinAcceso(const QString &carpeta)
                  QStringLiteral("Error Crítico - Sistema Inestable."));
 }
 
+bool Probar(const std::filesystem::path &prueba, const QString &carpeta)
+{
+    if (os::OpenForAppend(prueba))
+        return true;
+    AvisarSinAcceso(carpeta);
+    return false;
+}
+
 } // namespace
 
 bool VerificarAccesoLogs()
 {
-    const auto &rutas = RutasPrueba();
+    // Every click tests all six: their native paths are kept from one click to the next.
+    static std::array<RutaNativaRecordada, kCarpetasLog.size()> rutas;
     for (std::size_t i = 0; i < rutas.size(); ++i) {
-        if (!os::OpenForAppend(rutas[i])) {
-            AvisarSinAcceso(kCarpetasLog[i].toString());
+        const QString carpeta = kCarpetasLog[i].toString();
+        if (!Probar(rutas[i].De(RutaPruebaLog(carpeta)), carpeta))
             return false;
-        }
     }
     return true;
 }
 
 bool ProbarCarpetaLog(const QString &carpeta)
 {
-    if (os::OpenForAppend(RutaNativa(RutaPruebaLog(carpeta)))) {
-        return true;
-    }
-    AvisarSinAcceso(carpeta);
-    return false;
+    return Probar(RutaNativa(RutaPruebaLog(carpeta)), carpeta);
 }

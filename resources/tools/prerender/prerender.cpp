@@ -63,6 +63,11 @@ QImage FormatoCrudo(const QImage &imagen)
     return opaca ? imagen.convertToFormat(QImage::Format_RGB32) : imagen;
 }
 
+bool GuardarCrudo(const QImage &imagen, const QString &archivo)
+{
+    return Guardar(ui::CodificarCrudo(FormatoCrudo(imagen)), archivo);
+}
+
 bool GuardarFranjas(const QImage &imagen, int cuenta, const QString &salida)
 {
     const QImage crudo = FormatoCrudo(imagen);
@@ -116,15 +121,14 @@ bool Prerenderizar(const QStringList &args)
         return Fallo(QStringLiteral("cannot render ") + svg);
     const QImage dos = ui::RenderizarSvg(svg, 2.0);
     if (!GuardarPng(uno, salida + QStringLiteral("@1x.png")) || !GuardarPng(dos, salida + QStringLiteral("@2x.png")) ||
-        !Guardar(ui::CodificarCrudo(FormatoCrudo(uno)), salida + QStringLiteral("@1x.raw")) ||
-        !Guardar(ui::CodificarCrudo(FormatoCrudo(dos)), salida + QStringLiteral("@2x.raw")))
+        !GuardarCrudo(uno, salida + QStringLiteral("@1x.raw")) || !GuardarCrudo(dos, salida + QStringLiteral("@2x.raw")))
         return false;
     if (franjas > 0 && !GuardarFranjas(uno, franjas, salida))
         return false;
     for (int lado : iconos) {
         const QImage icono = ui::RenderizarSvg(svg, qreal(lado) / uno.width());
         if (!GuardarPng(icono, salida + QStringLiteral("_%1.png").arg(lado)) ||
-            !Guardar(ui::CodificarCrudo(FormatoCrudo(icono)), salida + QStringLiteral("_%1.raw").arg(lado)))
+            !GuardarCrudo(icono, salida + QStringLiteral("_%1.raw").arg(lado)))
             return false;
     }
     return true;
