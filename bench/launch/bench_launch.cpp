@@ -22,7 +22,7 @@
 #include "mainwindow/FrmInicio.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QApplication>
 #include <QDir>

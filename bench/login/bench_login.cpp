@@ -15,9 +15,9 @@
 #include "messages/frmMsgBox.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 #include "startup/Inicio.h"
-#include "startup/TerminarPrograma.h"
+#include "session/TerminarPrograma.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

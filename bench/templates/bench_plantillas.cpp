@@ -6,7 +6,7 @@
 
 #include "EntornoBench.h"
 #include "db/Plantillas.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

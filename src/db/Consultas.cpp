@@ -3,7 +3,7 @@
 #include "db/PunteroEspera.h"
 #include "messages/InformarErrorBase.h"
 #include "platform/ado/Connection.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QRegularExpression>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "db/VerificadorAdelantado.h"
 
-#include "db/Conexion.h"
+#include "db/CadenaConexion.h"
 #include "db/CuentaVerificador.h"
 #include "platform/ado/Connection.h"
 

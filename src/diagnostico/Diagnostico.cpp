@@ -1,14 +1,15 @@
 #include "diagnostico/Diagnostico.h"
 
+#include "db/AbrirSesion.h"
+#include "db/CadenaConexion.h"
 #include "db/Conexion.h"
+#include "db/ConsultasVerificador.h"
 #include "db/CuentaVerificador.h"
+#include "db/SistemasUsuario.h"
 #include "launch/CarpetasLog.h"
 #include "launch/Lanzamiento.h"
 #include "launch/RutaNativa.h"
 #include "launch/TablaModulos.h"
-#include "login/AbrirSesion.h"
-#include "login/ConsultasVerificador.h"
-#include "mainwindow/SistemasUsuario.h"
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataSources.h"
@@ -16,8 +17,8 @@
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/Inicio.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/RequisitosPuesto.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "launch/RutaNativa.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/TituloAplicacion.h"
+#include "session/TituloAplicacion.h"
 
 #include <QDateTime>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "launch/RutaNativa.h"
 #include "messages/Catalogo.h"
 #include "platform/os/Os.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <array>
 #include <filesystem>

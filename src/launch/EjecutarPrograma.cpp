@@ -2,12 +2,12 @@
 
 #include "db/Conexion.h"
 #include "launch/RutaNativa.h"
-#include "login/frmLogin.h"
 #include "platform/ado/Connection.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
+#include "session/VentanaPrincipal.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ bool VerificarCredenciales()
         g.gcnConexion.reset();
         return true;
     }
-    frmLogin &login = frmLogin::Instancia();
-    login.cerrar_inicio = false;
-    login.MostrarModal();
+    // The login window, shown again from the main window that owns it.
+    if (g.gfrmPrincipal)
+        g.gfrmPrincipal->PedirNuevoIngreso();
     g.gsParametros = ArmarParametros();
     if (!g.gbConectado) {
         TerminarPrograma();

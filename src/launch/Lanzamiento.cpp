@@ -5,11 +5,13 @@
 #include "launch/EjecutarPrograma.h"
 #include "launch/RutaNativa.h"
 #include "launch/TablaModulos.h"
-#include "mainwindow/FrmInicio.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/VentanaPrincipal.h"
+
+#include <QWidget>
 
 namespace {
 constexpr int kPanelLanzamiento = 6;
@@ -23,9 +25,10 @@ QString CarpetaLocal()
 void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, const QString &carpetaTrabajo,
                     const QString &nombreEjecutable)
 {
-    FrmInicio &principal = FrmInicio::Instancia();
+    VentanaPrincipal *principal = Glob_PpalGeneral.gfrmPrincipal;
     if (!VerificarAccesoLogs()) {
-        principal.close();
+        if (principal)
+            principal->Ventana().close();
         return;
     }
     QString ruta = ejecutableServidor;
@@ -34,8 +37,9 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     if (os::Exists(carpetaLocal.De(local))) {
         ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
     }
-    principal.EscribirPanel(kPanelLanzamiento,
-                            ruta != ejecutableServidor ? QStringLiteral("Local") : QStringLiteral("Remoto"));
+    if (principal)
+        principal->EscribirPanel(kPanelLanzamiento,
+                                 ruta != ejecutableServidor ? QStringLiteral("Local") : QStringLiteral("Remoto"));
     EjecutarPrograma(ruta, parametros, carpetaTrabajo);
 }
 
@@ -46,12 +50,13 @@ void ClickEnModulo(const QString &codigo) noexcept
         if (modulo == nullptr) {
             return;
         }
-        FrmInicio &principal = FrmInicio::Instancia();
-        if (!(principal.*(modulo->permiso))) {
+        // Started from the main window: without one there is nothing permitted.
+        VentanaPrincipal *principal = Glob_PpalGeneral.gfrmPrincipal;
+        if (principal == nullptr || !principal->ModuloPermitido(modulo->codigo)) {
             return;
         }
         if (modulo->codigo == u"PRE" && !VerificarAccesoLogs()) {
-            principal.close();
+            principal->Ventana().close();
             return;
         }
         EjecutarModulo(EjecutableServidor(*modulo), Glob_PpalGeneral.gsParametros, CarpetaTrabajoModulo(*modulo),

@@ -1,9 +1,8 @@
 #include "launch/TablaModulos.h"
 
 #include "launch/RutaNativa.h"
-#include "mainwindow/FrmInicio.h"
 #include "platform/os/Os.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <array>
 
@@ -11,27 +10,27 @@ namespace {
 
 // clang-format off
 constexpr std::array<FilaModulo, 11> kModulos{{
-    {u"BIE", u"Bienes Físicos",    u"Bienes Físicos",    1,  &FrmInicio::perBIE, u"ImgBIE", u"lblBIE",
+    {u"BIE", u"Bienes Físicos",    u"Bienes Físicos",    1,  u"ImgBIE", u"lblBIE",
      u"bienes\\bienes.exe",                 u"\\bienes\\",         u"Bienes.exe"},
-    {u"PRE", u"Presupuesto",       u"Presupuesto",       2,  &FrmInicio::perPRE, u"ImgPRE", u"lblPRE",
+    {u"PRE", u"Presupuesto",       u"Presupuesto",       2,  u"ImgPRE", u"lblPRE",
      u"presupuesto\\presupuesto.exe",       u"\\presupuesto\\",    u"Presupuesto.exe"},
-    {u"ING", u"Ingresos Públicos", u"Ingresos Públicos", 3,  &FrmInicio::perING, u"ImgING", u"lblING",
+    {u"ING", u"Ingresos Públicos", u"Ingresos Públicos", 3,  u"ImgING", u"lblING",
      u"ingresos\\ingresos.exe",             u"\\ingresos\\",       u"Ingresos.exe"},
-    {u"CRE", u"Crédito Público",   u"Credito Público",   4,  &FrmInicio::perCRE, u"ImgCRE", u"lblCRE",
+    {u"CRE", u"Crédito Público",   u"Credito Público",   4,  u"ImgCRE", u"lblCRE",
      u"credito\\credito.exe",               u"\\credito\\",        u"Credito.exe"},
-    {u"CTA", u"Contabilidad",      u"Contabilidad",      5,  &FrmInicio::perCTA, u"ImgCTA", u"lblCTA",
+    {u"CTA", u"Contabilidad",      u"Contabilidad",      5,  u"ImgCTA", u"lblCTA",
      u"contabilidad\\contabilidad.exe",     u"\\contabilidad\\",   u"Contabilidad.exe"},
-    {u"PER", u"Personal",          u"Personal",          6,  &FrmInicio::perPER, u"ImgPER", u"lblPER",
+    {u"PER", u"Personal",          u"Personal",          6,  u"ImgPER", u"lblPER",
      u"personal\\personal.exe",             u"\\personal\\",       u"Personal.exe"},
-    {u"EST", u"Estadística",       u"Estadística",       7,  &FrmInicio::perEST, u"ImgEST", u"lblEST",
+    {u"EST", u"Estadística",       u"Estadística",       7,  u"ImgEST", u"lblEST",
      u"estadistica\\estadistica.exe",       u"\\estadistica\\",    u"Estadistica.exe"},
-    {u"INV", u"Inversión Pública", u"Inversión Pública", 8,  &FrmInicio::perINV, u"ImgINV", u"lblINV",
+    {u"INV", u"Inversión Pública", u"Inversión Pública", 8,  u"ImgINV", u"lblINV",
      u"inversiones\\inversiones.exe",       u"\\inversiones\\",    u"Inversiones.exe"},
-    {u"CTR", u"Contrataciones",    u"Contrataciones",    9,  &FrmInicio::perCTR, u"ImgCTR", u"lblCTR",
+    {u"CTR", u"Contrataciones",    u"Contrataciones",    9,  u"ImgCTR", u"lblCTR",
      u"contrataciones\\contrataciones.exe", u"\\contrataciones\\", u"Contrataciones.exe"},
-    {u"CAS", u"CAS",               u"Configuración, Auditoría, Seguridad", 10, &FrmInicio::perCAS, u"ImgCAS", u"lblCAS",
+    {u"CAS", u"CAS",               u"Configuración, Auditoría, Seguridad", 10, u"ImgCAS", u"lblCAS",
      u"cas\\cas.exe",                       u"\\cas\\",            u"Cas.exe"},
-    {u"TES", u"Tesorería",         u"Tesorería",         11, &FrmInicio::perTES, u"ImgTES", u"lblTES",
+    {u"TES", u"Tesorería",         u"Tesorería",         11, u"ImgTES", u"lblTES",
      u"tesoreria\\tesoreria.exe",           u"\\tesoreria\\",      u"Tesoreria.exe"},
 }};
 // clang-format on

@@ -1,20 +1,17 @@
 #pragma once
 // The fixed table of the suite's eleven modules: what ties a module's code to its name in the
-// database, its permission flag and tile controls in the main window, and the files that
-// starting it needs. Adding a module means adding a row.
+// database and its tile controls in the main window, and the files that starting it needs.
+// Adding a module means adding a row (and its permission flag to the main window).
 
 #include <QString>
 #include <QStringView>
 #include <span>
-
-class FrmInicio;
 
 struct FilaModulo {
     QStringView codigo;         // three capital letters; key of the row
     QStringView nombre;         // column sistema of USUARIO_MENU, compared exactly
     QStringView leyenda;        // words drawn on the tile by the artwork
     int fila;                   // row in the main window, from 1 at the top
-    bool FrmInicio::*permiso;   // the main window's flag; a click starts the module only when true
     QStringView imagen;         // tile overlay whose click starts the module ("ImgBIE")
     QStringView etiqueta;       // transparent hot-spot label under it ("lblBIE")
     QStringView rutaServidor;   // relative to gsVeltoHome ("bienes\bienes.exe")

@@ -1,20 +1,22 @@
 #include "login/frmLogin.h"
 
-#include "login/ConsultasVerificador.h"
+#include "db/ConsultasVerificador.h"
 
 #include "db/Conexion.h"
 #include "db/Consultas.h"
 #include "db/CuentaVerificador.h"
 #include "db/Plantillas.h"
-#include "login/AbrirSesion.h"
-#include "mainwindow/FrmInicio.h"
+#include "login/ContinuarIngreso.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 #include "platform/os/Os.h"
+#include "platform/ui/CentrarFormulario.h"
+#include "platform/ui/Dibujo.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
+#include "session/VentanaPrincipal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -167,8 +169,19 @@ frmLogin &frmLogin::Instancia()
     return *instancia;
 }
 
+namespace {
+
+// The login window stays over the main window that owns it.
+QWidget *VentanaDuena()
+{
+    VentanaPrincipal *principal = Glob_PpalGeneral.gfrmPrincipal;
+    return principal ? &principal->Ventana() : nullptr;
+}
+
+} // namespace
+
 frmLogin::frmLogin()
-    : QDialog(&FrmInicio::Instancia(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(VentanaDuena(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                            Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -262,7 +275,7 @@ void frmLogin::Cargar()
     ventanaEncima_.clear();
 
     bCargandoForm = true;
-    Atrapado([&] { setWindowIcon(FrmInicio::Instancia().windowIcon()); });
+    Atrapado([&] { setWindowIcon(ui::IconoPrograma()); });
     QString argumento3;
     Atrapado([&] { argumento3 = g.gvArgumentos.size() > 3 ? g.gvArgumentos.at(3) : QString(); });
     // When the account cannot be checked no name is known: the box stays empty.

@@ -4,7 +4,6 @@
 #include "db/ParametrosConfig.h"
 #include "launch/Lanzamiento.h"
 #include "launch/TablaModulos.h"
-#include "login/AbrirSesion.h"
 #include "login/frmLogin.h"
 #include "mainwindow/ControlesInicio.h"
 #include "mainwindow/PanelEstado.h"
@@ -12,11 +11,13 @@
 #include "messages/Catalogo.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ui/CentrarFormulario.h"
 #include "platform/ui/Dibujo.h"
 #include "platform/ui/Ui.h"
-#include "startup/Func_VeltoAPI.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/FechaRegional.h"
+#include "session/Func_VeltoAPI.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -400,6 +401,12 @@ void FrmInicio::PrimeraActivacion() {
 
     if (sinSistemas)
         TerminarPrograma();
+}
+
+void FrmInicio::PedirNuevoIngreso() {
+    frmLogin &login = frmLogin::Instancia();
+    login.cerrar_inicio = false;
+    login.MostrarModal();
 }
 
 void FrmInicio::Get_Mensaje_Salir() {

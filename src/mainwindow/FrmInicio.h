@@ -7,6 +7,8 @@
 // "ImgURLNOLFE" over "lblURLVELTO", "lblURLZURPA", "lblURLNOLFE", and "StatusBar1" with its
 // panels "Panel1" ... "Panel6". Overlays carry the picture they show in the property "recurso".
 
+#include "session/VentanaPrincipal.h"
+
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -22,7 +24,7 @@ class PanelEstado;
 class ImagenSuperpuesta;
 struct FilaModulo;
 
-class FrmInicio : public QWidget {
+class FrmInicio : public QWidget, public VentanaPrincipal {
     Q_OBJECT
 public:
     static FrmInicio &Instancia();
@@ -35,7 +37,7 @@ public:
     void Mostrar();
     // Loads the exit message (catalogue code 58) into the session state; when it cannot be
     // read the failure is reported and the program ends.
-    void Get_Mensaje_Salir();
+    void Get_Mensaje_Salir() override;
 
     // Reads the systems of gsUsuario and prepares their tiles. False only when the user has no
     // system at all (message 125 shown); a read that fails has been reported and leaves the
@@ -51,9 +53,14 @@ public:
     void ResaltarModulo(const QString &codigo);
 
     // Status bar panels, numbered 1..6.
-    void EscribirPanel(int panel, const QString &texto);
+    void EscribirPanel(int panel, const QString &texto) override;
     QString TextoPanel(int panel) const;
     QStatusBar *StatusBar1() const;
+
+    // What the subsystems below the window ask of it.
+    QWidget &Ventana() override { return *this; }
+    bool ModuloPermitido(QStringView codigo) const override;
+    void PedirNuevoIngreso() override;
 
 protected:
     FrmInicio();
@@ -103,9 +110,8 @@ private:
     std::array<PanelEstado *, 6> paneles_{};
 };
 
-// Centres a window on the screen by its outer size, unless it is maximised. A window not yet on
-// screen is centred again once the window manager has framed it.
-void CentrarFormulario(QWidget &ventana);
+// The window's permission flag of a module of the table.
+bool FrmInicio::*PermisoModulo(const FilaModulo &fila);
 
 // The address a link opens for the site held in its address variable.
 QString DireccionEnlace(const QString &sitio);

@@ -1,16 +1,18 @@
 // Which modules the session user may use, asked once per session, and the tiles that follow.
 
 #include "db/PunteroEspera.h"
+#include "db/SistemasUsuario.h"
 #include "launch/TablaModulos.h"
 #include "mainwindow/ControlesInicio.h"
 #include "mainwindow/FrmInicio.h"
-#include "mainwindow/SistemasUsuario.h"
 #include "mainwindow/ZonaActiva.h"
 #include "messages/Catalogo.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QStringList>
+
+#include <array>
 
 #include <exception>
 #include <optional>
@@ -25,7 +27,32 @@ QString ImagenDeshabilitada(const FilaModulo &fila) {
     return QStringLiteral(":/velto/modulos/") + fila.codigo.toString() + QStringLiteral("_gris.svg");
 }
 
+struct Permiso {
+    QStringView codigo;
+    bool FrmInicio::*bandera;
+};
+
+constexpr std::array<Permiso, 11> kPermisos{{
+    {u"BIE", &FrmInicio::perBIE}, {u"PRE", &FrmInicio::perPRE}, {u"ING", &FrmInicio::perING},
+    {u"CRE", &FrmInicio::perCRE}, {u"CTA", &FrmInicio::perCTA}, {u"PER", &FrmInicio::perPER},
+    {u"EST", &FrmInicio::perEST}, {u"INV", &FrmInicio::perINV}, {u"CTR", &FrmInicio::perCTR},
+    {u"CAS", &FrmInicio::perCAS}, {u"TES", &FrmInicio::perTES},
+}};
+
 } // namespace
+
+bool FrmInicio::*PermisoModulo(const FilaModulo &fila) {
+    for (const Permiso &p : kPermisos)
+        if (p.codigo == fila.codigo)
+            return p.bandera;
+    return nullptr;
+}
+
+bool FrmInicio::ModuloPermitido(QStringView codigo) const {
+    const FilaModulo *fila = BuscarModuloPorCodigo(codigo);
+    bool FrmInicio::*bandera = fila ? PermisoModulo(*fila) : nullptr;
+    return bandera != nullptr && this->*bandera;
+}
 
 bool FrmInicio::CargarSistemasUsuario() {
     EstadoSesion &g = Glob_PpalGeneral;
@@ -59,7 +86,8 @@ void FrmInicio::PrepararModulo(const QString &sistema, bool permitido) {
     const FilaModulo *fila = BuscarModuloPorNombre(sistema);
     if (fila == nullptr)
         return;
-    this->*(fila->permiso) = permitido;
+    if (bool FrmInicio::*bandera = PermisoModulo(*fila))
+        this->*bandera = permitido;
     const Modulo &modulo = modulos_[static_cast<std::size_t>(fila->fila - 1)];
     modulo.etiqueta->FijarEstado(permitido ? ZonaActiva::Estado::Permitido : ZonaActiva::Estado::NoPermitido);
     ImagenSuperpuesta *imagen = modulo.imagen;

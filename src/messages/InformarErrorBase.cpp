@@ -3,7 +3,7 @@
 #include "messages/Catalogo.h"
 #include "messages/LecturaCatalogo.h"
 #include "platform/ado/Connection.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,7 +1,7 @@
 #include "messages/frmMsgBox.h"
 
 #include "platform/ui/Dibujo.h"
-#include "startup/TituloAplicacion.h"
+#include "session/TituloAplicacion.h"
 
 #include <QApplication>
 #include <QClipboard>

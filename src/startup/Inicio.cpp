@@ -5,8 +5,9 @@
 #include "mainwindow/FrmInicio.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/RequisitosPuesto.h"
+#include "session/TerminarPrograma.h"
 
 #include <QCoreApplication>
 #include <QStatusBar>
@@ -68,17 +69,6 @@ QStringList ObtenerArgumentos(int maximo)
 {
     const QStringList argv = QCoreApplication::arguments();
     return DividirArgumentos(argv.mid(1).join(QLatin1Char(' ')), maximo);
-}
-
-bool EspacioDiscoSuficiente(const QString &carpeta)
-{
-    return os::TotalFreeBytes(carpeta.toStdString()) >= kEspacioDiscoRequerido;
-}
-
-bool ResolucionSuficiente()
-{
-    const QSize pantalla = ui::TamanoPantalla();
-    return pantalla.width() >= 800 && pantalla.height() >= 600;
 }
 
 void InicializarSesion()

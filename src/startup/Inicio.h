@@ -3,10 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <cstdint>
-
-// Free bytes the temporary folder's volume needs.
-inline constexpr std::uint64_t kEspacioDiscoRequerido = 115547011;
 
 // Runs the start-up: refuses a second instance, checks the workstation, copies the start-up
 // file named on the command line, shows the main window and, modally over it, the login
@@ -21,6 +17,4 @@ QStringList ObtenerArgumentos(int maximo = 10);
 // The splitting itself: blanks and tabs separate; quotes are ordinary characters.
 QStringList DividirArgumentos(const QString &lineaComando, int maximo = 10);
 
-bool EspacioDiscoSuficiente(const QString &carpeta);
-bool ResolucionSuficiente();
 void InicializarSesion();

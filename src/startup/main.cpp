@@ -9,7 +9,7 @@
 
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
-#include "startup/TituloAplicacion.h"
+#include "session/TituloAplicacion.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,8 +3,9 @@
 // texts a report should show, and connecting as the login window would.
 
 #include "MensajesVistos.h"
+#include "db/CadenaConexion.h"
 #include "db/Conexion.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 #include "support/ServidorPrueba.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "db/Conexion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,13 +2,14 @@
 // owner-qualified names, sort clauses, literals and query templates. No server needed.
 
 #include "MensajesVistos.h"
+#include "db/CadenaConexion.h"
 #include "db/Conexion.h"
 #include "db/Consultas.h"
 #include "db/CuentaVerificador.h"
 #include "db/ParametrosConfig.h"
 #include "db/Plantillas.h"
 #include "platform/ado/Provider.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QFile>
 #include <QMap>

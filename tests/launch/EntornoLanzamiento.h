@@ -9,7 +9,7 @@
 #include "launch/TablaModulos.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // stops at the first folder that fails.
 #include "launch/CarpetasLog.h"
 #include "messages/frmMsgBox.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QDir>
 #include <QFile>

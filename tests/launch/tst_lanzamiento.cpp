@@ -9,7 +9,7 @@
 #include "launch/Lanzamiento.h"
 #include "mainwindow/FrmInicio.h"
 #include "messages/frmMsgBox.h"
-#include "startup/TerminarPrograma.h"
+#include "session/TerminarPrograma.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -125,8 +125,9 @@ void TestLanzamiento::initTestCase()
     frmMsgBox::ResponderEnTests([this](frmMsgBox &caja) { textos_.append(caja.Mensaje); });
     FijarTerminacionEnTests([this] { ++terminaciones_; });
     FrmInicio &principal = FrmInicio::Instancia();
+    Glob_PpalGeneral.gfrmPrincipal = &principal; // as the program's entry sets it
     for (const FilaModulo &m : TablaModulos()) {
-        principal.*(m.permiso) = true;
+        principal.*PermisoModulo(m) = true;
     }
 }
 

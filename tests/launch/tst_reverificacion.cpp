@@ -9,7 +9,7 @@
 #include "mainwindow/FrmInicio.h"
 #include "messages/frmMsgBox.h"
 #include "platform/ado/Connection.h"
-#include "startup/TerminarPrograma.h"
+#include "session/TerminarPrograma.h"
 #include "support/ServidorPrueba.h"
 
 #include <QCoreApplication>
@@ -73,6 +73,7 @@ void TestReverificacion::initTestCase()
     frmMsgBox::ResponderEnTests([this](frmMsgBox &caja) { textos_.append(caja.Mensaje); });
     FijarTerminacionEnTests([this] { ++terminaciones_; });
     FrmInicio::Instancia().perBIE = true;
+    Glob_PpalGeneral.gfrmPrincipal = &FrmInicio::Instancia(); // as the program's entry sets it
     usuario_ = QStringLiteral("LANZ_%1").arg(QCoreApplication::applicationPid());
     QVERIFY(prueba::CrearUsuario(usuario_, "CLAVE1"));
     QVERIFY(RegistrarConexiones(true));

@@ -4,7 +4,7 @@
 #include "launch/TablaModulos.h"
 #include "mainwindow/FrmInicio.h"
 #include "platform/os/Os.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QSet>
 #include <QTest>
@@ -85,7 +85,7 @@ void TestTablaModulos::filas()
     QCOMPARE(m->rutaServidor.toString(), rutaServidor);
     QCOMPARE(m->carpetaTrabajo.toString(), carpeta);
     QCOMPARE(m->ejecutable.toString(), ejecutable);
-    QVERIFY(m->permiso == flags[permiso]);
+    QVERIFY(PermisoModulo(*m) == flags[permiso]);
 
     QCOMPARE(BuscarModuloPorNombre(nombre), m);
     QCOMPARE(BuscarModuloPorEtiqueta(QStringLiteral("lbl") + codigo), m);

@@ -9,8 +9,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
 #include "support/ServidorPrueba.h"
 
 #include <QApplication>
@@ -70,6 +70,7 @@ public:
     Entorno()
     {
         Glob_PpalGeneral.Reiniciar();
+        Glob_PpalGeneral.gfrmPrincipal = &FrmInicio::Instancia(); // as the program's entry sets it
         Glob_PpalGeneral.gsOrigenDatos = QStringLiteral("2:");
         Glob_PpalGeneral.gvArgumentos = QStringList{QString()};
         frmMsgBox::ResponderEnTests([this](frmMsgBox &caja) {

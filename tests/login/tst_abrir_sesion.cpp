@@ -2,7 +2,7 @@
 // window dressed, the web-link parameters; and the end of the program when it cannot open.
 
 #include "EntornoLogin.h"
-#include "login/AbrirSesion.h"
+#include "session/FechaRegional.h"
 #include "platform/ado/Recordset.h"
 #include "platform/os/RegionalProfile.h"
 

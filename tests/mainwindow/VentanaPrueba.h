@@ -10,8 +10,8 @@
 #include "messages/frmMsgBox.h"
 #include "platform/os/RegionalProfile.h"
 #include "platform/ui/Ui.h"
-#include "startup/Func_VeltoAPI.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Func_VeltoAPI.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ inline QPoint PuntoFondo() {
 // Every tile back to its state before the permissions are read.
 inline void ReiniciarModulos() {
     for (const FilaModulo &m : TablaModulos()) {
-        Ventana().*(m.permiso) = false;
+        Ventana().*PermisoModulo(m) = false;
         ImagenSuperpuesta *i = Superpuesta(m.imagen.toString());
         i->FijarImagen(QString());
         i->hide();
@@ -98,6 +98,7 @@ inline void ReiniciarModulos() {
 // The window as every test starts with it: the tiles before the permissions are read, the
 // exit question on, on screen, and the program's regional values in place.
 inline void PrepararVentana() {
+    Glob_PpalGeneral.gfrmPrincipal = &Ventana(); // as the program's entry sets it
     ReiniciarModulos();
     Ventana().mostrar_salir = true;
     if (!Ventana().isVisible()) {
@@ -125,7 +126,7 @@ struct EstadoModulo {
 
 inline EstadoModulo Estado(const FilaModulo &m) {
     ImagenSuperpuesta *i = Superpuesta(m.imagen.toString());
-    return {Ventana().*(m.permiso), i->Recurso(), Visible(m.imagen.toString())};
+    return {Ventana().*PermisoModulo(m), i->Recurso(), Visible(m.imagen.toString())};
 }
 
 inline bool operator==(const EstadoModulo &a, const EstadoModulo &b) {

@@ -4,6 +4,7 @@
 // they are first shown, as the main window and the login window are.
 
 #include "mainwindow/FrmInicio.h"
+#include "platform/ui/CentrarFormulario.h"
 
 #include <QDialog>
 #include <QProcess>

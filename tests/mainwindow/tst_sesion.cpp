@@ -11,8 +11,8 @@
 #include "db/Conexion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
 #include "support/ServidorPrueba.h"
 
 #include <QJsonDocument>

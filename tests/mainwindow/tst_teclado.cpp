@@ -7,8 +7,8 @@
 #include "launch/RutaNativa.h"
 #include "login/frmLogin.h"
 #include "mainwindow/ZonaActiva.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -5,8 +5,9 @@
 #include "VentanaPrueba.h"
 
 #include "login/frmLogin.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "platform/ui/CentrarFormulario.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/TerminarPrograma.h"
 
 #include <QDir>
 #include <QFontInfo>

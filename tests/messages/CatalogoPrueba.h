@@ -6,7 +6,7 @@
 #include "db/Conexion.h"
 #include "messages/frmMsgBox.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 #include "support/ServidorPrueba.h"
 
 #include <QLabel>

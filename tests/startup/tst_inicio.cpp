@@ -5,9 +5,10 @@
 #include "platform/os/Os.h"
 #include "platform/os/RegionalProfile.h"
 #include "platform/ui/Ui.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/RequisitosPuesto.h"
 #include "startup/Inicio.h"
-#include "startup/TerminarPrograma.h"
+#include "session/TerminarPrograma.h"
 
 #include <QApplication>
 #include <QLabel>

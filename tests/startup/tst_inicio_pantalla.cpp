@@ -3,8 +3,9 @@
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
-#include "startup/Glob_PpalGeneral.h"
-#include "startup/TerminarPrograma.h"
+#include "session/Glob_PpalGeneral.h"
+#include "session/RequisitosPuesto.h"
+#include "session/TerminarPrograma.h"
 
 #include <QApplication>
 #include <QtTest>

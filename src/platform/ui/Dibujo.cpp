@@ -91,17 +91,22 @@ QPixmap Dibujo(const QString &recurso, qreal ratio)
 
 QIcon IconoPrograma()
 {
-    // The prerendered sizes, handed over decoded: a file given to the icon engine is probed by
-    // every image plugin (each loaded for it), and no SVG is rendered at show().
-    QIcon icono;
-    for (int lado : kTamanosIcono) {
-        QImage imagen = CargarCrudo(kPre + QStringLiteral("icono_%1.raw").arg(lado));
-        if (!imagen.isNull())
-            icono.addPixmap(QPixmap::fromImage(std::move(imagen)));
-    }
-    if (icono.isNull() && QFile::exists(kRaiz + QStringLiteral("icono.svg")))
-        icono = QIcon(kRaiz + QStringLiteral("icono.svg"));
-    return icono;
+    // Decoded once; every window shares it (its copies are one icon). Never destroyed: the
+    // pixmaps must not outlive the application's end in a static destructor.
+    static const QIcon *icono = [] {
+        // The prerendered sizes, handed over decoded: a file given to the icon engine is probed
+        // by every image plugin (each loaded for it), and no SVG is rendered at show().
+        auto *nuevo = new QIcon;
+        for (int lado : kTamanosIcono) {
+            QImage imagen = CargarCrudo(kPre + QStringLiteral("icono_%1.raw").arg(lado));
+            if (!imagen.isNull())
+                nuevo->addPixmap(QPixmap::fromImage(std::move(imagen)));
+        }
+        if (nuevo->isNull() && QFile::exists(kRaiz + QStringLiteral("icono.svg")))
+            *nuevo = QIcon(kRaiz + QStringLiteral("icono.svg"));
+        return nuevo;
+    }();
+    return *icono;
 }
 
 } // namespace ui

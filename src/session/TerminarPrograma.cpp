@@ -1,4 +1,4 @@
-#include "startup/TerminarPrograma.h"
+#include "session/TerminarPrograma.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Saving, forcing and restoring the seven regional items of the user's profile.
 
 #include "platform/os/RegionalProfile.h"
-#include "startup/CopiaConfgRegional.h"
-#include "startup/Func_VeltoAPI.h"
+#include "session/CopiaConfgRegional.h"
+#include "session/Func_VeltoAPI.h"
 
 #include <QDir>
 #include <QtTest>

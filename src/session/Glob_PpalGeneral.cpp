@@ -1,4 +1,4 @@
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include "platform/ado/Connection.h"
 

@@ -5,7 +5,7 @@
 // manager dresses them alike) and, once the window's own frame is known, centres it again with
 // that frame, once.
 
-#include "mainwindow/FrmInicio.h"
+#include "platform/ui/CentrarFormulario.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "mainwindow/SistemasUsuario.h"
+#include "db/SistemasUsuario.h"
 
 #include "db/Consultas.h"
 #include "platform/ado/Recordset.h"
-#include "startup/Glob_PpalGeneral.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <exception>
 #include <memory>

@@ -10,7 +10,7 @@
 namespace ado {
 class Connection;
 }
-class FrmInicio;
+class VentanaPrincipal;
 
 struct EstadoSesion {
     EstadoSesion();
@@ -21,7 +21,8 @@ struct EstadoSesion {
     // Command-line arguments; index 0 is always empty, at most 10 arguments follow.
     QStringList gvArgumentos;
     bool gbPrimeraVez = false;
-    FrmInicio *gfrmPrincipal = nullptr;
+    // The main window (FrmInicio), as the subsystems below it see it.
+    VentanaPrincipal *gfrmPrincipal = nullptr;
     bool gbModuloEjecutado = false;
     QString gsOrigenDatos;
     bool gbConectado = false;

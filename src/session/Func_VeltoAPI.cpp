@@ -1,7 +1,7 @@
-#include "startup/Func_VeltoAPI.h"
+#include "session/Func_VeltoAPI.h"
 
 #include "platform/os/RegionalProfile.h"
-#include "startup/CopiaConfgRegional.h"
+#include "session/CopiaConfgRegional.h"
 
 std::array<std::optional<QString>, 7> gsConfgRegional;
 

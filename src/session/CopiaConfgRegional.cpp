@@ -1,8 +1,8 @@
-#include "startup/CopiaConfgRegional.h"
+#include "session/CopiaConfgRegional.h"
 
 #include "platform/os/IniFile.h"
 #include "platform/os/Os.h"
-#include "startup/Func_VeltoAPI.h"
+#include "session/Func_VeltoAPI.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,2 @@
+#include "abajo/Estado.h"
+#include "arriba/Ventana.h"
