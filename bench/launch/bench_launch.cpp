@@ -272,6 +272,7 @@ Clics Clic(const QString &carpeta, int rondas)
     g.gsPassword = "CLAVE";
     g.gsParametros = "BENCH CLAVE " + servidor + " V.7.0.1";
     FrmInicio::Instancia().perBIE = true;
+    g.gfrmPrincipal = &FrmInicio::Instancia(); // as the program's entry sets it
 
     // The floor: the same program with the same arguments in the same working folder, after
     // opening the same six test files the log-folder check opens.
