@@ -15,25 +15,6 @@ ado::Connection *ConexionOPrincipal(ado::Connection *cn)
     return cn ? cn : Glob_PpalGeneral.gcnConexion.get();
 }
 
-// The report must never turn a failed query into a failure of its caller: a report that cannot
-// read the error list, or whose message cannot be shown, simply ends.
-void InformarSinFallar(ado::Connection *cn)
-{
-    try {
-        InformarErrorBase(cn);
-    } catch (const std::exception &) {
-    }
-}
-
-bool AbrirAtrapado(ado::Recordset &rs, const QString &sql, ado::Connection &cn, const ado::Parametros &parametros)
-{
-    try {
-        return rs.Open(sql, cn, parametros);
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 QString Direccion(std::int32_t descendente)
 {
     return descendente != 0 ? QStringLiteral("DESC") : QStringLiteral("ASC");
@@ -41,23 +22,10 @@ QString Direccion(std::int32_t descendente)
 
 } // namespace
 
-QString NombreConOwner(const QString &nombre, const QString &owner)
-{
-    return (owner.isEmpty() ? Glob_PpalGeneral.gsOwner : owner) + QLatin1Char('.') + nombre;
-}
-
 bool AbrirConsulta(const QString &sql, std::unique_ptr<ado::Recordset> &rs, bool informar,
                    const ado::Parametros &parametros)
 {
-    rs = std::make_unique<ado::Recordset>();
-    ado::Connection *cn = Glob_PpalGeneral.gcnConexion.get();
-    if (!cn)
-        return false; // no connection: nothing the report could read
-    if (AbrirAtrapado(*rs, sql, *cn, parametros))
-        return true;
-    if (informar)
-        InformarSinFallar(nullptr);
-    return false;
+    return AbrirConsultaInformada(sql, rs, informar, nullptr, parametros);
 }
 
 QString ConsultaOrdenada(const QString &sql, const QString &orden, std::int32_t descendente)
@@ -77,14 +45,7 @@ QString ConsultaOrdenada(const QString &sql, const QString &orden, std::int32_t 
 bool AbrirConsultaOrdenada(std::unique_ptr<ado::Recordset> &rs, const QString &sql, const QString &orden,
                            ado::Connection *cn, std::int32_t descendente, const ado::Parametros &parametros)
 {
-    ado::Connection *conexion = ConexionOPrincipal(cn);
-    rs = std::make_unique<ado::Recordset>();
-    if (!conexion)
-        return false;
-    if (AbrirAtrapado(*rs, ConsultaOrdenada(sql, orden, descendente), *conexion, parametros))
-        return true;
-    InformarSinFallar(conexion);
-    return false;
+    return AbrirConsultaInformada(ConsultaOrdenada(sql, orden, descendente), rs, true, cn, parametros);
 }
 
 bool EjecutarSentencia(const QString &sql, bool mostrarErrores, std::optional<std::int32_t> errorEsperado,

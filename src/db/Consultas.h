@@ -9,8 +9,6 @@
 #include <memory>
 #include <optional>
 
-// owner (gsOwner when empty), a dot and the name, neither checked nor quoted.
-QString NombreConOwner(const QString &nombre, const QString &owner = {});
 // Opens on gcnConexion. False when it failed (reported through InformarErrorBase when informar;
 // otherwise the connection's error list is left as it is). rs always holds a new recordset.
 bool AbrirConsulta(const QString &sql, std::unique_ptr<ado::Recordset> &rs, bool informar,

@@ -4,6 +4,7 @@
 #include "messages/Catalogo.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
+#include "session/Glob_PpalGeneral.h"
 
 #include <exception>
 #include <memory>

@@ -1,9 +1,8 @@
 #include "login/frmLogin.h"
 
-#include "db/ConsultasVerificador.h"
-
 #include "db/Conexion.h"
 #include "db/Consultas.h"
+#include "db/ConsultasVerificador.h"
 #include "db/CuentaVerificador.h"
 #include "db/Plantillas.h"
 #include "login/ContinuarIngreso.h"

@@ -89,6 +89,8 @@ private:
     void Cargar();
     void PrimeraActivacion();
 
+    // The permission flag of a table row, as ModuloPermitido answers it for a code.
+    bool Permitido(const FilaModulo &fila) const;
     void MovimientoSobreModulo(const Modulo &modulo) noexcept;
     void MovimientoSobreZona() noexcept;
     void MovimientoSobreEnlace(const Enlace &enlace) noexcept;

@@ -48,10 +48,14 @@ bool FrmInicio::*PermisoModulo(const FilaModulo &fila) {
     return nullptr;
 }
 
+bool FrmInicio::Permitido(const FilaModulo &fila) const {
+    bool FrmInicio::*bandera = PermisoModulo(fila);
+    return bandera != nullptr && this->*bandera;
+}
+
 bool FrmInicio::ModuloPermitido(QStringView codigo) const {
     const FilaModulo *fila = BuscarModuloPorCodigo(codigo);
-    bool FrmInicio::*bandera = fila ? PermisoModulo(*fila) : nullptr;
-    return bandera != nullptr && this->*bandera;
+    return fila != nullptr && Permitido(*fila);
 }
 
 bool FrmInicio::CargarSistemasUsuario() {

@@ -35,7 +35,7 @@ void FrmInicio::ResaltarModulo(const QString &codigo) {
 void FrmInicio::MovimientoSobreModulo(const Modulo &modulo) noexcept {
     try {
         ResaltarModulo(modulo.fila->codigo.toString());
-        ui::FijarPuntero(ModuloPermitido(modulo.fila->codigo) ? ui::Puntero::Mano : ui::Puntero::Prohibido);
+        ui::FijarPuntero(Permitido(*modulo.fila) ? ui::Puntero::Mano : ui::Puntero::Prohibido);
     } catch (...) {
     }
 }

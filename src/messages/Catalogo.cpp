@@ -3,13 +3,11 @@
 #include "messages/InformarErrorBase.h"
 #include "messages/LecturaCatalogo.h"
 #include "messages/frmMsgBox.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/Errors.h"
 #include "platform/ado/Recordset.h"
 #include "session/Glob_PpalGeneral.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <memory>
 
@@ -55,26 +53,6 @@ std::int16_t ComoCorto(const QVariant &v)
     return static_cast<std::int16_t>(valor);
 }
 
-// The catalogue row, read on the main connection as any query of the session is, with a failure
-// reported through InformarErrorBase. The client layer is used directly: the query execution
-// above this subsystem reports its own failures through it.
-void AbrirFilaCatalogo(const QString &sql, std::unique_ptr<ado::Recordset> &rs)
-{
-    rs = std::make_unique<ado::Recordset>();
-    ado::Connection *cn = Glob_PpalGeneral.gcnConexion.get();
-    if (!cn)
-        return; // no connection: nothing the report could read
-    try {
-        if (rs->Open(sql, *cn, {}))
-            return;
-    } catch (const std::exception &) {
-    }
-    try {
-        InformarErrorBase(nullptr);
-    } catch (const std::exception &) {
-    }
-}
-
 std::int16_t Mostrar(frmMsgBox &caja)
 {
     caja.MostrarModal();
@@ -114,12 +92,12 @@ std::int16_t MostrarMensaje(std::int16_t codigo) { return MostrarMensaje(codigo,
 std::int16_t MostrarMensaje(std::int16_t codigo, const QVariantList &parametros)
 {
     const QString sql = QStringLiteral("SELECT mensaje, boton, tipo_ventana, boton_default, titulo, help, captions ") +
-                        QStringLiteral(" FROM ") + Glob_PpalGeneral.gsOwner + QStringLiteral(".errores_vb") +
+                        QStringLiteral(" FROM ") + NombreConOwner(QStringLiteral("errores_vb")) +
                         QStringLiteral(" WHERE codigo_error=") + QString::number(codigo);
     std::unique_ptr<ado::Recordset> rs;
     {
         const LecturaCatalogo lectura;
-        AbrirFilaCatalogo(sql, rs);
+        AbrirConsultaInformada(sql, rs, true);
     }
     if (!rs)
         throw ado::ClientError("El catálogo de mensajes no pudo leerse");

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <exception>
 
 namespace {
 
@@ -73,4 +74,29 @@ void InformarErrorBase(ado::Connection *cn, std::optional<std::int32_t> numero)
 
     if (cn)
         cn->errors().Clear();
+}
+
+void InformarSinFallar(ado::Connection *cn)
+{
+    try {
+        InformarErrorBase(cn);
+    } catch (const std::exception &) {
+    }
+}
+
+bool AbrirConsultaInformada(const QString &sql, std::unique_ptr<ado::Recordset> &rs, bool informar,
+                            ado::Connection *cn, const ado::Parametros &parametros)
+{
+    rs = std::make_unique<ado::Recordset>();
+    ado::Connection *conexion = cn ? cn : Glob_PpalGeneral.gcnConexion.get();
+    if (!conexion)
+        return false; // no connection: nothing the report could read
+    try {
+        if (rs->Open(sql, *conexion, parametros))
+            return true;
+    } catch (const std::exception &) {
+    }
+    if (informar)
+        InformarSinFallar(conexion);
+    return false;
 }

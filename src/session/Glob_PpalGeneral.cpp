@@ -33,3 +33,8 @@ void EstadoSesion::Reiniciar()
     gsMsgSalirTitulo.clear();
     gsMsgSalirHelp.clear();
 }
+
+QString NombreConOwner(const QString &nombre, const QString &owner)
+{
+    return (owner.isEmpty() ? Glob_PpalGeneral.gsOwner : owner) + QLatin1Char('.') + nombre;
+}

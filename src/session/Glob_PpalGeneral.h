@@ -49,3 +49,6 @@ struct EstadoSesion {
 };
 
 extern EstadoSesion Glob_PpalGeneral;
+
+// owner (gsOwner when empty), a dot and the name, neither checked nor quoted.
+QString NombreConOwner(const QString &nombre, const QString &owner = {});
