@@ -35,7 +35,10 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     const QString local = CarpetaLocal();
     static RutaNativaRecordada carpetaLocal;
     if (os::Exists(carpetaLocal.De(local))) {
-        ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
+        bool cancelada = false;
+        ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable, &cancelada);
+        if (cancelada)
+            return; // the user stopped the refresh: nothing is started, nothing more shown
     }
     if (principal)
         principal->EscribirPanel(kPanelLanzamiento,

@@ -7,6 +7,7 @@
 //   VELTO_TEST_WINDOW_LOG=<file>      each time a window comes on screen, appends one line
 //                                     "<object name>\t<steady clock in ns>".
 
+#include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
 #include "session/TituloAplicacion.h"
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(TituloAplicacion());
     // The system message boxes' standard buttons in Spanish, as on the users' workstations.
     ui::CargarTraduccionesQt();
+    // Every wait for the server or a share from here on keeps the windows painted.
+    ui::InstalarEsperaPintando();
     InstalarAyudasDePrueba(app);
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.
