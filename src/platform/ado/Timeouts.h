@@ -4,6 +4,8 @@
 // whole number of at least 1 gives the default.
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace ado {
 
@@ -14,5 +16,8 @@ inline constexpr int kDefaultCommandTimeout = 30;
 std::chrono::seconds ConnectionTimeout();
 // One statement (or rollback, or close), from its sending to its last row.
 std::chrono::seconds CommandTimeout();
+
+// A setting's text as a bound: nullopt when it is not one (the default then applies).
+std::optional<std::chrono::seconds> ParseTimeout(std::string text);
 
 } // namespace ado
