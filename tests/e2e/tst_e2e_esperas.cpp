@@ -4,6 +4,7 @@
 // pointer is the hourglass; keys typed meanwhile start nothing; once the server answers again a
 // login opens the session as always.
 
+#include "e2e/CuentaE2E.h"
 #include "e2e/EsperasE2E.h"
 #include "e2e/VeltoReal.h"
 #include "support/Intermediario.h"
@@ -114,14 +115,7 @@ void TstE2eEsperas::initTestCase()
     BorrarCuenta();
     QVERIFY(prueba::CrearUsuario(usuario_, QString::fromLatin1(kClave).toUpper()));
     cuentaCreada_ = true;
-    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
-INSERT INTO owner_velto.usuarios (usuario) VALUES (:'u');
-INSERT INTO owner_velto.usuario_menu (usuario, sistema, menu)
-     SELECT :'u', sistema, menu FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';
-INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
-     SELECT :'u', sistema, tarea, vigente FROM owner_velto.usuario_tareas WHERE usuario = 'DEMO';
-)SQL"),
-                                                            {{QStringLiteral("u"), usuario_}});
+    const prueba::ResultadoSql r = DarModulosDeDemo(usuario_);
     QVERIFY2(r.ok, qPrintable(r.error));
 
     // The data source "Oracle" reaches the server through the stand-in; short bounds.
@@ -165,13 +159,7 @@ void TstE2eEsperas::cleanupTestCase()
 
 void TstE2eEsperas::BorrarCuenta()
 {
-    prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
-DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
-)SQL"),
-                             {{QStringLiteral("u"), usuario_}});
-    prueba::BorrarUsuario(usuario_);
+    BorrarCuentaE2E(usuario_);
 }
 
 void TstE2eEsperas::loginConElServidorDetenido()

@@ -3,6 +3,7 @@
 // old copy byte for byte and start nothing, what the user clicks meanwhile does nothing, then
 // or later, and a refresh left to finish ends as always (the copy, the notice).
 
+#include "ArchivosPrueba.h"
 #include "launch/ActualizarEjecutable.h"
 #include "platform/ui/Ui.h"
 
@@ -20,34 +21,14 @@
 #include <csignal>
 #include <sys/stat.h>
 
+using prueba::Contenido;
+using prueba::Escribir;
+using prueba::Leer;
+
 namespace {
 
 constexpr qint64 kTasa = 8 << 20;   // bytes per second
 constexpr qsizetype kLargo = 24 << 20; // three seconds' worth
-
-QByteArray Contenido(char semilla, qsizetype largo)
-{
-    QByteArray datos(largo, Qt::Uninitialized);
-    for (qsizetype i = 0; i < largo; ++i)
-        datos[i] = char(semilla + i % 251);
-    return datos;
-}
-
-bool Escribir(const QString &ruta, const QByteArray &datos, qint64 fecha)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
-        return false;
-    f.close();
-    return f.open(QIODevice::ReadWrite) &&
-           f.setFileTime(QDateTime::fromSecsSinceEpoch(fecha), QFileDevice::FileModificationTime);
-}
-
-QByteArray Leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QWidget *VentanaProgreso()
 {

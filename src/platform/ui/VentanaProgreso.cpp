@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -137,6 +138,10 @@ bool EsperarConProgreso(os::Worker &worker, const AvanceTrabajo &avance, QWidget
 {
     if (worker.WaitUntil(os::DeadlineIn(std::chrono::milliseconds(0))))
         return true;
+    // Without windows (a program with no GUI application) there is nobody to show it to.
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        return worker.WaitUntil(os::NoDeadline());
     auto fin = std::make_shared<Fin>();
     worker.OnDone([fin] { fin->Marcar(); });
     os::Worker espera([fin] {

@@ -24,7 +24,8 @@ struct AvanceTrabajo {
 // Waits for worker as EsperarPintando does, without a bound but the user's: the window appears
 // once the work has run for 0.5 s and is updated four times a second. True when the work has
 // ended; false when the user cancelled it: the work has then been asked to stop and is waited
-// for a short while more, then left to end on its own.
+// for a short while more, then left to end on its own. Without a GUI application, or off its
+// thread, it simply blocks until the work has ended.
 bool EsperarConProgreso(os::Worker &worker, const AvanceTrabajo &avance, QWidget *padre);
 
 // The progress line of the window: percentage and bytes in Spanish ("42 % (420 de 1.000 MB)").
