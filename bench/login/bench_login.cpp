@@ -283,8 +283,8 @@ bool RondaOdbc(Odbc &odbc, const Verificador &verificador, LogServidor &log, Env
     uno(QStringLiteral("SELECT mensaje,boton,tipo_ventana,boton_default,titulo,help FROM %1.errores_vb  "
                        "WHERE codigo_error=58")
             .arg(propietario));
-    // First activation: the date, the user's systems, one permission question per system.
-    uno(QStringLiteral("SELECT sysdate FROM dual"));
+    // First activation: the user's systems, one permission question per system (the date is
+    // the one the session opening read).
     const QStringList sistemas = uno(
         QStringLiteral("SELECT DISTINCT sistema FROM %1.USUARIO_MENU WHERE usuario = ?").arg(propietario), {usuario});
     for (const QString &sistema : sistemas)
@@ -395,7 +395,7 @@ int main(int argc, char **argv) {
     }
     // What the steps ask for: BEGIN, the user check, owner parameter, owner function,
     // municipality, server folder, date; three statements per missing web-link parameter; the
-    // exit message; the date, the systems and one question per system; the two rollbacks.
+    // exit message; the systems and one question per system; the two rollbacks.
     QByteArray sistemas, faltantes;
     bench::Psql(env,
                 QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
@@ -404,7 +404,7 @@ int main(int argc, char **argv) {
                 QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND "
                                "nombre_parametro IN ('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
                 &faltantes);
-    const int esperadas = 7 + 3 * faltantes.trimmed().toInt() + 1 + 2 + sistemas.trimmed().toInt() + 2;
+    const int esperadas = 7 + 3 * faltantes.trimmed().toInt() + 1 + 1 + sistemas.trimmed().toInt() + 2;
 
     const QStringList sp = enviadoPrograma.Sentencias(), sf = enviadoPiso.Sentencias();
     const double mp = bench::Mediana(programa), mf = bench::Mediana(piso);
