@@ -10,6 +10,7 @@
 // the server's log. Prints the medians, their ratio and the statement counts.
 
 #include "EntornoBench.h"
+#include "LogServidor.h"
 #include "login/frmLogin.h"
 #include "mainwindow/FrmInicio.h"
 #include "messages/frmMsgBox.h"
@@ -46,52 +47,8 @@ double AhoraMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// What one round sent, read from the server's log.
-struct Enviado {
-    QStringList mensajes; // each query message logged (first line), savepoint names made alike
-    int conexiones = 0;   // sessions authorised
-
-    // The statements the program's own steps ask for: the messages split into their
-    // statements, without what the ODBC driver adds on its own (its settings when it connects,
-    // the savepoint around each statement of protocol 7.4-2).
-    QStringList Sentencias() const {
-        static const QRegularExpression propias(
-            QStringLiteral("^(SAVEPOINT _EXEC_SVP|RELEASE _EXEC_SVP|SET DateStyle|SET extra_float_digits|"
-                           "show transaction_isolation|select oid, typbasetype from pg_type where typname = 'lo')"));
-        QStringList s;
-        for (const QString &m : mensajes)
-            for (const QString &parte : m.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                if (!propias.match(parte.trimmed()).hasMatch())
-                    s << parte.trimmed();
-        return s;
-    }
-};
-
-class LogServidor {
-public:
-    explicit LogServidor(QString archivo) : archivo_(std::move(archivo)) {}
-    void Marcar() { desde_ = QFileInfo(archivo_).size(); }
-    Enviado Leer() const {
-        Enviado e;
-        QFile f(archivo_);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(desde_))
-            return e;
-        static const QRegularExpression sentencia(QStringLiteral(R"(\bLOG:  (?:statement|execute [^:]*): (.*)$)"));
-        static const QRegularExpression punto(QStringLiteral("_EXEC_SVP_[0-9A-Fa-fx]+"));
-        for (const QByteArray &bruta : f.readAll().split('\n')) {
-            const QString linea = QString::fromUtf8(bruta);
-            if (const QRegularExpressionMatch m = sentencia.match(linea); m.hasMatch())
-                e.mensajes << m.captured(1).trimmed().replace(punto, QStringLiteral("_EXEC_SVP"));
-            else if (linea.contains(QLatin1String("LOG:  connection authorized:")))
-                ++e.conexiones;
-        }
-        return e;
-    }
-
-private:
-    QString archivo_;
-    qint64 desde_ = 0;
-};
+using bench::Enviado;
+using bench::LogServidor;
 
 // --- the program ---------------------------------------------------------------------------
 
