@@ -19,7 +19,10 @@ QStringList Enviado::Sentencias() const
     return s;
 }
 
-void LogServidor::Marcar() { desde_ = QFileInfo(archivo_).size(); }
+void LogServidor::Marcar()
+{
+    desde_ = QFileInfo(archivo_).size();
+}
 
 Enviado LogServidor::Leer(std::optional<double> hastaMs) const
 {

@@ -11,23 +11,15 @@
 
 #include "EntornoBench.h"
 #include "LogServidor.h"
-#include "login/frmLogin.h"
+#include "SesionBench.h"
 #include "mainwindow/FrmInicio.h"
-#include "messages/frmMsgBox.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
-#include "startup/Inicio.h"
-#include "session/TerminarPrograma.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -52,49 +44,20 @@ using bench::LogServidor;
 
 // --- the program ---------------------------------------------------------------------------
 
-struct Cajas {
-    QStringList vistas; // boxes shown during a round: none is expected
-    int terminaciones = 0;
-};
-
-void ResetearSesion() {
-    EstadoSesion &g = Glob_PpalGeneral;
-    g.Reiniciar();
-    g.gbPrimeraVez = true;
-    g.gfrmPrincipal = &FrmInicio::Instancia();
-    InicializarSesion();
-    g.gvArgumentos = QStringList{QString()};
-}
+using bench::Cajas;
 
 // Loads the login window (verifier connection, employee lookup), then times Enter in the
 // password box, the session opening and the main window's first activation.
 std::optional<double> RondaPrograma(Cajas &cajas, LogServidor &log, Enviado &enviado) {
-    ResetearSesion();
-    frmLogin &login = frmLogin::Instancia();
-    login.cerrar_inicio = true;
+    bench::ResetearSesion();
     std::optional<double> ms;
-    QTimer::singleShot(0, &login, [&] {
-        QElapsedTimer espera;
-        espera.start();
-        while (!(login.isActiveWindow() && !login.bCargandoForm && !login.Timer1()->isActive()) &&
-               espera.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        login.textLoginName()->setText(QString::fromLatin1(kUsuario));
-        login.textPassword()->setFocus();
-        QApplication::processEvents();
-        login.textPassword()->setText(QString::fromLatin1(kClave));
+    bench::IngresarEnVentana(QString::fromLatin1(kUsuario), QString::fromLatin1(kClave), [&] {
         log.Marcar();
         const double t0 = AhoraMs();
-        login.EnterEnPassword(); // closes the window on success, which ends its modal display
-        // The main window becomes the active one once the login window has gone.
-        QEvent activacion(QEvent::WindowActivate);
-        QApplication::sendEvent(&FrmInicio::Instancia(), &activacion);
+        bench::EnterYActivacion();
         ms = AhoraMs() - t0;
         enviado = log.Leer();
-        if (login.isVisible())
-            login.hide();
     });
-    login.MostrarModal();
     const EstadoSesion &g = Glob_PpalGeneral;
     const FrmInicio &principal = FrmInicio::Instancia();
     // Ready: tiles prepared, the main connection closed, the module command line built.
@@ -283,14 +246,10 @@ int main(int argc, char **argv) {
     }
     // The program runs in this process: the folders and the server's variables become its own.
     bench::TomarEntorno(env);
-    if (!bench::Psql(env, QStringLiteral("ALTER SYSTEM SET log_statement = 'all';\n"
-                                         "ALTER SYSTEM SET log_connections = on;\n"
-                                         "SELECT pg_reload_conf();\n"))) {
+    if (!bench::RegistrarSentencias(env)) {
         std::fprintf(stderr, "bench_login: could not turn the statement log on\n");
         return 1;
     }
-    QByteArray verificador;
-    bench::Psql(env, QStringLiteral("SELECT 1;"), &verificador); // the reload takes effect for new sessions
     Verificador cuentaVerificador;
     {
         QFile ini(qEnvironmentVariable("VELTO_CONFIG"));
@@ -307,17 +266,8 @@ int main(int argc, char **argv) {
 
     QApplication app(argc, argv);
     Cajas cajas;
-    frmMsgBox::ResponderEnTests([&](frmMsgBox &caja) {
-        cajas.vistas << caja.titulo + QStringLiteral(": ") + caja.Mensaje;
-        if (QPushButton *b = caja.CmdGenerico(1))
-            b->click();
-    });
-    ui::ResponderMessageBoxEnTests([&](const ui::MessageBoxMostrado &m) {
-        cajas.vistas << m.titulo + QStringLiteral(": ") + m.texto;
-        return int(ui::IDOK);
-    });
-    FijarTerminacionEnTests([&] { ++cajas.terminaciones; });
-    ResetearSesion();
+    bench::ResponderCajas(cajas);
+    bench::ResetearSesion();
     FrmInicio::Instancia().Mostrar();
 
     LogServidor log(servidor + QStringLiteral("/log/postgresql.log"));
@@ -350,18 +300,7 @@ int main(int argc, char **argv) {
         for (const QString &m : enviadoPrograma.mensajes)
             std::printf("  %s\n", qPrintable(m));
     }
-    // What the steps ask for: BEGIN, the user check, owner parameter, owner function,
-    // municipality, server folder, date; three statements per missing web-link parameter; the
-    // exit message; the systems and one question per system; the two rollbacks.
-    QByteArray sistemas, faltantes;
-    bench::Psql(env,
-                QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
-                &sistemas);
-    bench::Psql(env,
-                QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND "
-                               "nombre_parametro IN ('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
-                &faltantes);
-    const int esperadas = 7 + 3 * faltantes.trimmed().toInt() + 1 + 1 + sistemas.trimmed().toInt() + 2;
+    const int esperadas = bench::SentenciasDelIngreso(env);
 
     const QStringList sp = enviadoPrograma.Sentencias(), sf = enviadoPiso.Sentencias();
     const double mp = bench::Mediana(programa), mf = bench::Mediana(piso);

@@ -20,27 +20,19 @@
 
 #include "EntornoBench.h"
 #include "LogServidor.h"
+#include "SesionBench.h"
 #include "launch/EjecutarPrograma.h"
-#include "login/frmLogin.h"
 #include "mainwindow/FrmInicio.h"
-#include "messages/frmMsgBox.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
-#include "session/TerminarPrograma.h"
-#include "startup/Inicio.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -81,9 +73,9 @@ public:
         QFile::remove(registro_);
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proceso_.start(QStringLiteral("python3"),
-                       {QStringLiteral(RETARDO_PY), QStringLiteral("--destino"), destino, QStringLiteral("--retardo-ms"),
-                        QString::number(retardoMs), QStringLiteral("--registro"), registro_,
-                        QStringLiteral("--puerto"), QString::number(puerto)});
+                       {QStringLiteral(RETARDO_PY), QStringLiteral("--destino"), destino,
+                        QStringLiteral("--retardo-ms"), QString::number(retardoMs), QStringLiteral("--registro"),
+                        registro_, QStringLiteral("--puerto"), QString::number(puerto)});
         QElapsedTimer reloj;
         reloj.start();
         while (!proceso_.canReadLine() && reloj.elapsed() < 10000)
@@ -198,21 +190,6 @@ bool RondaInicio(const QProcessEnvironment &base, const QString &carpeta, int vu
     return true;
 }
 
-struct Cajas {
-    QStringList vistas;
-    int terminaciones = 0;
-};
-
-void ResetearSesion()
-{
-    EstadoSesion &g = Glob_PpalGeneral;
-    g.Reiniciar();
-    g.gbPrimeraVez = true;
-    g.gfrmPrincipal = &FrmInicio::Instancia();
-    InicializarSesion();
-    g.gvArgumentos = QStringList{QString()};
-}
-
 // A span of this process's own work, timed, with its turns and statements.
 bool Medir(const std::function<bool()> &paso, const Proxy &proxy, bench::LogServidor &log, Medida &m)
 {
@@ -232,37 +209,21 @@ bool Medir(const std::function<bool()> &paso, const Proxy &proxy, bench::LogServ
 }
 
 // Login, later click and exit of one session, in this process.
-bool RondaSesion(Cajas &cajas, const Proxy &proxy, bench::LogServidor &log, const QString &modulo,
-                 Medida &login, Medida &click, Medida &salida)
+bool RondaSesion(bench::Cajas &cajas, const Proxy &proxy, bench::LogServidor &log, const QString &modulo, Medida &login,
+                 Medida &click, Medida &salida)
 {
-    ResetearSesion();
+    bench::ResetearSesion();
     FrmInicio &principal = FrmInicio::Instancia();
     principal.Mostrar();
-    frmLogin &ventana = frmLogin::Instancia();
-    ventana.cerrar_inicio = true;
     bool ok = false;
-    QTimer::singleShot(0, &ventana, [&] {
-        QElapsedTimer espera;
-        espera.start();
-        while (!(ventana.isActiveWindow() && !ventana.bCargandoForm && !ventana.Timer1()->isActive()) &&
-               espera.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        ventana.textLoginName()->setText(QStringLiteral("DEMO"));
-        ventana.textPassword()->setFocus();
-        QApplication::processEvents();
-        ventana.textPassword()->setText(QStringLiteral("DEMO"));
+    bench::IngresarEnVentana(QStringLiteral("DEMO"), QStringLiteral("DEMO"), [&] {
         ok = Medir(
-            [&] {
-                ventana.EnterEnPassword();
-                QEvent activacion(QEvent::WindowActivate);
-                QApplication::sendEvent(&principal, &activacion);
+            [] {
+                bench::EnterYActivacion();
                 return true;
             },
             proxy, log, login);
-        if (ventana.isVisible())
-            ventana.hide();
     });
-    ventana.MostrarModal();
     EstadoSesion &g = Glob_PpalGeneral;
     if (!ok || g.gbPrimeraVez || g.gcnConexion || !cajas.vistas.isEmpty() || cajas.terminaciones != 0)
         return false;
@@ -319,14 +280,11 @@ int main(int argc, char **argv)
         }
     }
 
-    QTemporaryDir dir(QStringLiteral("/tmp/velto-bench-wan-XXXXXX"));
-    if (!dir.isValid())
+    bench::Corrida corrida(QStringLiteral("wan"));
+    if (!corrida.Valida())
         return 1;
-    const QString raiz = dir.path();
-    const QString cargaInicial = bench::Carga();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    bench::CarpetasPrivadas(raiz, env);
-    bench::EntornoFijo(env);
+    const QString &raiz = corrida.raiz;
+    QProcessEnvironment &env = corrida.env;
 
     // The display ends before the server stops.
     const QString servidor = raiz + QStringLiteral("/pg");
@@ -336,21 +294,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_wan: the database server did not start\n");
         return 1;
     }
-    if (!bench::Psql(env, QStringLiteral("ALTER SYSTEM SET log_statement = 'all';\n"
-                                         "ALTER SYSTEM SET log_connections = on;\n"
-                                         "ALTER SYSTEM SET log_line_prefix = '%n ';\n"
-                                         "SELECT pg_reload_conf();\n"))) {
+    if (!bench::RegistrarSentencias(env)) {
         std::fprintf(stderr, "bench_wan: could not turn the statement log on\n");
         return 1;
     }
-    QByteArray faltantes, sistemas;
-    bench::Psql(env,
-                QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
-                &sistemas);
-    bench::Psql(env,
-                QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND "
-                               "nombre_parametro IN ('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
-                &faltantes);
+    // The statements of the login's steps (as bench_login counts them) but the BEGIN, which needs
+    // no round trip of its own: it travels with the first statement of its transaction.
+    const int sentenciasLogin = bench::SentenciasDelIngreso(env) - 1;
 
     // Every connection of the program goes through the proxy, on one port for every delay.
     const QString origen = raiz + QStringLiteral("/odbc.ini");
@@ -359,45 +309,24 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("ODBCINI"), origen);
 
     QProcessEnvironment hijo = env;
-    if (offscreen) {
-        hijo.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        const QString d = xvfb.Arrancar();
-        if (d.isEmpty()) {
-            std::fprintf(stderr, "bench_wan: Xvfb did not start; try --offscreen\n");
-            return 1;
-        }
-        hijo.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        hijo.insert(QStringLiteral("DISPLAY"), d);
-    }
+    if (!bench::ElegirPantalla(offscreen, xvfb, hijo, "bench_wan"))
+        return 1;
     // The in-process phases run on the offscreen platform.
     bench::TomarEntorno(env);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Cajas cajas;
-    frmMsgBox::ResponderEnTests([&](frmMsgBox &caja) {
-        cajas.vistas << caja.titulo + QStringLiteral(": ") + caja.Mensaje;
-        if (QPushButton *b = caja.CmdGenerico(1))
-            b->click();
-    });
-    // Only the exit question is expected, answered with its first button.
-    ui::ResponderMessageBoxEnTests([&](const ui::MessageBoxMostrado &m) {
-        if (m.texto != Glob_PpalGeneral.gsMsgSalirTexto)
-            cajas.vistas << m.titulo + QStringLiteral(": ") + m.texto;
-        return ui::PrimeraRespuesta(m.estilo);
-    });
-    FijarTerminacionEnTests([&] { ++cajas.terminaciones; });
+    bench::Cajas cajas;
+    // Only the exit question is expected; it is answered with its first button.
+    bench::ResponderCajas(cajas,
+                          [](const ui::MessageBoxMostrado &m) { return m.texto == Glob_PpalGeneral.gsMsgSalirTexto; });
 
     bench::LogServidor log(servidor + QStringLiteral("/log/postgresql.log"));
-    // The statements of the login's steps (as bench_login counts them) but the BEGIN, which needs no
-    // round trip of its own: it travels with the first statement of its transaction.
-    const int sentenciasLogin = 6 + 3 * faltantes.trimmed().toInt() + 1 + 1 + sistemas.trimmed().toInt() + 2;
     int puerto = 0;
     std::map<double, std::vector<Fila>> resultados;
     for (const double d : retardos) {
         Proxy proxy(raiz + QStringLiteral("/turnos"));
-        if (!proxy.Arrancar(destino, d, puerto) || !EscribirOrigenDeDatos(servidor + QStringLiteral("/odbc/odbc.ini"),
-                                                                           origen, proxy.Puerto())) {
+        if (!proxy.Arrancar(destino, d, puerto) ||
+            !EscribirOrigenDeDatos(servidor + QStringLiteral("/odbc/odbc.ini"), origen, proxy.Puerto())) {
             std::fprintf(stderr, "bench_wan: the delay proxy did not start\n");
             return 1;
         }
@@ -414,9 +343,9 @@ int main(int argc, char **argv)
                 return 1;
             }
             if (!RondaSesion(cajas, proxy, log, QStringLiteral(MODULO_VACIO_EXE), login, click, salida)) {
-                std::fprintf(stderr, "bench_wan: a session failed (D = %g ms)%s%s\n", d,
-                             cajas.vistas.isEmpty() ? "" : ", boxes: ",
-                             qPrintable(cajas.vistas.join(QStringLiteral("; "))));
+                std::fprintf(
+                    stderr, "bench_wan: a session failed (D = %g ms)%s%s\n", d,
+                    cajas.vistas.isEmpty() ? "" : ", boxes: ", qPrintable(cajas.vistas.join(QStringLiteral("; "))));
                 return 1;
             }
             if (v == 0)
@@ -435,8 +364,8 @@ int main(int argc, char **argv)
 
     std::printf("the launcher over a delayed link (each packet delayed D ms each way), medians of %d rounds\n",
                 vueltas);
-    std::printf("%-30s %7s %10s %11s %10s %9s %6s %8s\n", "phase", "D (ms)", "time (ms)", "round trips",
-                "statements", "messages", "floor", "target");
+    std::printf("%-30s %7s %10s %11s %10s %9s %6s %8s\n", "phase", "D (ms)", "time (ms)", "round trips", "statements",
+                "messages", "floor", "target");
     bool cumplido = true;
     for (const auto &[d, filas] : resultados)
         for (const Fila &f : filas) {
@@ -454,7 +383,7 @@ int main(int argc, char **argv)
     std::printf("floor: %d round trips of the connection plus one per statement the steps ask for (a BEGIN "
                 "travels with the first statement of its transaction); "
                 "load %s at the start, %s at the end\n",
-                kRondasConexion, qPrintable(cargaInicial), qPrintable(bench::Carga()));
+                kRondasConexion, qPrintable(corrida.cargaInicial), qPrintable(bench::Carga()));
     std::fflush(stdout);
     return 0;
 }
