@@ -2,7 +2,7 @@
 // stopped as a process is (its link passes nothing) ends with the connection message "ERROR"
 // at the connection bound; during the wait the windows repaint what is uncovered and the
 // pointer is the hourglass; keys typed meanwhile start nothing; once the server answers again a
-// login opens the session as always.
+// login opens the session as always. The close box meanwhile is ignored.
 
 #include "e2e/CuentaE2E.h"
 #include "e2e/EsperasE2E.h"
@@ -191,9 +191,11 @@ void TstE2eEsperas::loginConElServidorDetenido()
     QTest::qWait(300);
     QCOMPARE(velto_->Leer().puntero, int(Qt::WaitCursor));
     QVERIFY(CubrirYDescubrir(banda));
-    // Keys typed meanwhile (Enter held down) start nothing, then or later.
+    // Keys typed meanwhile (Enter held down) start nothing, then or later; the close box is
+    // ignored (closed, the login window would end the program).
     QVERIFY(Tecla(QStringLiteral("Return")));
     QVERIFY(Tecla(QStringLiteral("Return")));
+    QVERIFY(PedirCierre(login));
     QTest::qWait(400);
     QVERIFY2(reloj.elapsed() < kPlazo * 1000 - 200, "the wait ended before the band could be checked");
     const QImage durante = Pixeles(banda);
@@ -218,6 +220,7 @@ void TstE2eEsperas::loginConElServidorDetenido()
     // The Enters typed during the wait were dropped: no second attempt followed the first.
     QTest::qWait(500);
     QCOMPARE(velto_->Leer().intentosConexion, intentosTras);
+    QVERIFY(velto_->Corriendo());
     QVERIFY(velto_->Leer().Buscar(QStringLiteral("frmLogin")) != nullptr);
     QVERIFY(!HayCaja(velto_->Leer()));
 }
