@@ -27,6 +27,12 @@ bool IsPlainFile(const WIN32_FILE_ATTRIBUTE_DATA &d)
     return (d.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+// A symbolic link or junction: GetFileAttributesEx answers for the link itself.
+bool IsReparsePoint(const WIN32_FILE_ATTRIBUTE_DATA &d)
+{
+    return (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::uint64_t Length(const WIN32_FILE_ATTRIBUTE_DATA &d)
 {
     return (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
@@ -120,18 +126,32 @@ std::optional<FileStatus> Status(const std::filesystem::path &p)
     return status;
 }
 
+std::optional<FileStatus> EntryStatus(const std::filesystem::path &p)
+{
+    const auto d = Attributes(p);
+    if (!d)
+        return std::nullopt;
+    FileStatus status;
+    if (IsPlainFile(*d) && !IsReparsePoint(*d))
+        status.length = Length(*d);
+    status.lastWrite = TimePoint(d->ftLastWriteTime);
+    return status;
+}
+
 std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
     if (!d)
         return std::nullopt;
+    if (IsReparsePoint(*d))
+        return false; // the link itself, never its target
     return (d->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool ClearReadOnly(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
-    if (!d)
+    if (!d || IsReparsePoint(*d))
         return false;
     DWORD attributes = d->dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     if (attributes == 0)
