@@ -420,20 +420,20 @@ void ComprobarLogs(Informe &informe, bool hayHome)
 // Why an entry of the local folder is not trusted, for the administrator.
 QString MotivoDesconfianza(const os::TrustReport &r, bool carpeta)
 {
-    const QString dueno = QString::fromStdString(r.owner);
+    const QString dueno = r.owner.empty() ? QString()
+                                          : QStringLiteral(" (dueño ") + QString::fromStdString(r.owner) + u')';
     switch (r.trust) {
     case os::Trust::NotPlain:
         return carpeta ? QStringLiteral("no es una carpeta")
-                       : QStringLiteral("es un enlace simbólico o no es un archivo común (dueño ") + dueno + u')';
+                       : QStringLiteral("es un enlace simbólico o no es un archivo común") + dueno;
     case os::Trust::ForeignOwner:
-        return QStringLiteral("su dueño es la cuenta ") + dueno +
+        return QStringLiteral("su dueño es la cuenta ") + QString::fromStdString(r.owner) +
                QStringLiteral(", que no es la de este usuario ni la de los administradores");
     case os::Trust::OthersMayWrite:
-        return carpeta ? QStringLiteral("otras cuentas pueden reemplazar sus archivos (admite escritura de otros y "
-                                        "no tiene el bit sticky; dueño ") +
-                             dueno + u')'
-                       : QStringLiteral("otras cuentas pueden escribirla (permisos de grupo u otros; dueño ") +
-                             dueno + u')';
+        return carpeta ? QStringLiteral("otras cuentas pueden reemplazar sus archivos (admiten escritura de otros "
+                                        "y no tiene el bit sticky)") +
+                             dueno
+                       : QStringLiteral("otras cuentas pueden escribirla (permisos de grupo u otros)") + dueno;
     case os::Trust::Unreadable:
         return QStringLiteral("no se pudieron leer su dueño ni sus permisos");
     case os::Trust::Trusted:

@@ -214,6 +214,12 @@ TrustReport Judge(HANDLE h, bool folder)
 
 TrustReport FileTrust(const std::filesystem::path &file)
 {
+    // The attributes of the name itself first: a link is refused without being opened at all.
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Failed();
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return {Trust::NotPlain, {}};
     Handle h(Open(file, false));
     if (!h.valid())
         return Failed();
