@@ -85,6 +85,8 @@ private:
     QPoint CentroDelModulo(const Velto &velto, const QString &codigo);
     // Closes the main window and answers Yes; the launcher ends.
     void Salir(Velto &velto);
+    // Waits for the local copy's refresh notice and closes it with its one button.
+    void AceptarAvisoDeRefresco(Velto &velto);
 
     QTemporaryDir dir_;
     QString servidor_; // VELTO_HOME, with its final "/"
@@ -175,6 +177,18 @@ void TstE2eLanzamiento::Salir(Velto &velto) {
     QCOMPARE(*fin, 0);
 }
 
+void TstE2eLanzamiento::AceptarAvisoDeRefresco(Velto &velto) {
+    const QString aviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
+    QVERIFY2(velto.Esperar([&](const Estado &e) {
+        const Ventana *caja = e.ConClase(QStringLiteral("QMessageBox"));
+        return caja != nullptr && TextoCaja(*caja) == aviso;
+    }),
+             qPrintable(Resumen(velto.ultimo())));
+    const QList<Control> botones = velto.ultimo().ConClase(QStringLiteral("QMessageBox"))->Botones();
+    QCOMPARE(botones.size(), 1);
+    QVERIFY(Clic(botones.first().Centro()));
+}
+
 void TstE2eLanzamiento::desdeElServidor() {
     Velto velto;
     Ingresar(velto);
@@ -241,15 +255,9 @@ void TstE2eLanzamiento::conCopiaLocal() {
     QVERIFY(!pre.isNull());
     QVERIFY(Clic(pre));
     // No copy yet: it is made, the user is told, and the copy is started.
-    const QString aviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
-    QVERIFY2(velto.Esperar([&](const Estado &e) {
-        const Ventana *caja = e.ConClase(QStringLiteral("QMessageBox"));
-        return caja != nullptr && TextoCaja(*caja) == aviso;
-    }),
-             qPrintable(Resumen(velto.ultimo())));
-    const QList<Control> botones = velto.ultimo().ConClase(QStringLiteral("QMessageBox"))->Botones();
-    QCOMPARE(botones.size(), 1);
-    QVERIFY(Clic(botones.first().Centro()));
+    AceptarAvisoDeRefresco(velto);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString copia = local_ + QStringLiteral("/Presupuesto.exe");
     const QString registro = copia + QStringLiteral(".salida");
@@ -310,13 +318,9 @@ void TstE2eLanzamiento::copiaPlantadaNoSeInicia() {
     QVERIFY(!pre.isNull());
     QVERIFY(Clic(pre));
     // The user's own copy is made: the refresh notice, as for any first copy.
-    const QString aviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
-    QVERIFY2(velto.Esperar([&](const Estado &e) {
-        const Ventana *caja = e.ConClase(QStringLiteral("QMessageBox"));
-        return caja != nullptr && TextoCaja(*caja) == aviso;
-    }),
-             qPrintable(Resumen(velto.ultimo())));
-    QVERIFY(Clic(velto.ultimo().ConClase(QStringLiteral("QMessageBox"))->Botones().first().Centro()));
+    AceptarAvisoDeRefresco(velto);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString propia = local_ + u'/' + QString::fromStdString(os::UserName()) + QStringLiteral("/Presupuesto.exe");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(propia + QStringLiteral(".salida")), 20000);

@@ -1,5 +1,7 @@
 #include "platform/os/Os.h"
 
+#include "platform/os/win32/Handle.h"
+
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -55,22 +57,7 @@ std::chrono::system_clock::time_point TimePoint(const FILETIME &t)
     return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (valid())
-            CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+using win32::Handle;
 
 // Volume and file index, which name one file whatever path reaches it.
 std::optional<std::pair<DWORD, std::uint64_t>> Identity(const std::filesystem::path &p)

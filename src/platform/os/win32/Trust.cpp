@@ -1,5 +1,6 @@
 #include "platform/os/Trust.h"
 
+#include "platform/os/win32/Handle.h"
 #include "platform/os/win32/Text.h"
 
 #include <aclapi.h>
@@ -137,22 +138,7 @@ bool OthersGranted(PACL dacl, ACCESS_MASK rights, Entries which)
     return false;
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (valid())
-            CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+using win32::Handle;
 
 // The entry itself (a reparse point is not followed unless asked), for its owner and ACL.
 HANDLE Open(const std::filesystem::path &p, bool follow)
