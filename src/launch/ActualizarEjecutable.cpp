@@ -76,7 +76,8 @@ Comparacion Comparar(const fs::path &servidor, const fs::path &local)
     // One look-up per file. The same instant always gives the same text, so the texts are
     // only made (a time-zone conversion each) when the instants differ.
     const std::optional<os::FileStatus> estadoServidor = os::Status(servidor);
-    const std::optional<os::FileStatus> estadoLocal = os::Status(local);
+    // The local copy as itself: a link in its place is not followed (it has no length).
+    const std::optional<os::FileStatus> estadoLocal = os::EntryStatus(local);
     c.longitudServidor = estadoServidor ? estadoServidor->length.value_or(0) : 0;
     c.longitudLocal = estadoLocal ? estadoLocal->length.value_or(0) : 0;
     const auto instanteServidor = estadoServidor ? std::optional(estadoServidor->lastWrite) : std::nullopt;
@@ -87,7 +88,7 @@ Comparacion Comparar(const fs::path &servidor, const fs::path &local)
     c.desactualizada = !mismaFecha || (c.longitudLocal != 0 && c.longitudLocal != c.longitudServidor);
     if (c.desactualizada) {
         c.servidorLegible = !TextoFechaHora(instanteServidor).isEmpty() && SePuedeLeer(servidor);
-        c.haycopia = os::Exists(local);
+        c.haycopia = estadoLocal.has_value();
         c.soloLectura = c.haycopia && os::IsReadOnly(local).value_or(false);
     }
     return c;
