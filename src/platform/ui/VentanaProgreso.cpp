@@ -1,5 +1,6 @@
 #include "platform/ui/VentanaProgreso.h"
 
+#include "platform/ui/CentrarFormulario.h"
 #include "platform/ui/Espera.h"
 
 #include <QApplication>
@@ -155,6 +156,8 @@ bool EsperarConProgreso(os::Worker &worker, const AvanceTrabajo &avance, QWidget
     aparecer.setSingleShot(true);
     QObject::connect(&aparecer, &QTimer::timeout, &ventana, [&ventana] {
         ventana.Actualizar();
+        ventana.adjustSize();
+        CentrarFormulario(ventana); // where the launcher's own windows come
         ventana.show();
         ventana.raise();
         ventana.activateWindow();
