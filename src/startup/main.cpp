@@ -10,6 +10,8 @@
 #include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
+#include "platform/ado/Connection.h"
+#include "session/Glob_PpalGeneral.h"
 #include "session/TituloAplicacion.h"
 
 #include <QApplication>
@@ -91,7 +93,10 @@ int main(int argc, char **argv)
     InstalarAyudasDePrueba(app);
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.
-    if (!HayVentanaVisible())
-        return 0;
-    return app.exec();
+    const int estado = HayVentanaVisible() ? app.exec() : 0;
+    // The session's connections close here, while the settings their bounded close reads still
+    // live: static objects are destroyed in no set order across files.
+    Glob_PpalGeneral.gcnConexion.reset();
+    Glob_PpalGeneral.gcnVerificador.reset();
+    return estado;
 }
