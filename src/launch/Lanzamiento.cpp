@@ -34,7 +34,7 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     QString ruta = ejecutableServidor;
     const QString local = CarpetaLocal();
     static RutaNativaRecordada carpetaLocal;
-    if (os::Exists(carpetaLocal.De(local))) {
+    if (os::ExistsListed(carpetaLocal.De(local))) {
         ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
     }
     if (principal)

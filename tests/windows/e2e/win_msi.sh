@@ -23,11 +23,42 @@ install)
     wine_run wineboot -i || fail "wineboot"
     wine_run msiexec /i "$(winpath "$msi")" /qn || fail "msiexec /i exited with $?"
 
-    for f in velto.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    for f in velto.exe velto-diagnostico.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll \
              libwinpthread-1.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll qt.conf \
              translations/qtbase_es.qm; do
         [ -f "$instalado/$f" ] || fail "not installed: $f"
     done
+    # Every module's working folder, as the module table names them: Windows starts no program
+    # in a folder that does not exist.
+    carpetas=$(grep -oP 'u"\\\\\K[a-z]+(?=\\\\")' "${VELTO_SOURCE_DIR:?}/src/launch/TablaModulos.cpp")
+    [ "$(wc -w <<<"$carpetas")" = 11 ] || fail "the module table's working folders were not found: [$carpetas]"
+    for carpeta in $carpetas; do
+        [ -d "$instalado/$carpeta" ] || fail "no working folder $carpeta beside the installed velto.exe"
+    done
+
+    # The settings file's access list: SYSTEM and Administrators full control, read for the
+    # group in VELTOUSERS (the workstation's users by default), nothing inherited from the
+    # common application data folder. Wine exception: wine's installer applies no access list,
+    # so the package's table is what is checked.
+    msiinfo export "$msi" Property | tr -d '\r' | grep -qx $'VELTOUSERS\tBU' || fail "VELTOUSERS is not BU by default"
+    msiinfo export "$msi" Property | tr -d '\r' | grep -q $'^SecureCustomProperties\t.*VELTOUSERS' \
+        || fail "VELTOUSERS is not a secure property"
+    permisos=$(msiinfo export "$msi" MsiLockPermissionsEx | tr -d '\r' | awk -F'\t' '$2 == "velto.ini" && $3 == "File" { print $4 }')
+    [ "$permisos" = 'O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;[VELTOUSERS])' ] \
+        || fail "the settings file's access list is [$permisos]"
+
+    # Add/Remove Programs: the product's site and help, and the icon. Wine exception: wine's
+    # installer writes no DisplayIcon for ARPPRODUCTICON (Windows does), so the icon is checked
+    # in the package.
+    producto=$(productos_instalados)
+    entrada=$("$wine" reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\\$producto" </dev/null 2>/dev/null | tr -d '\r')
+    grep -q 'URLInfoAbout.*REG_SZ.*https://www\.velto\.com\.ar$' <<<"$entrada" || fail "no URLInfoAbout: $entrada"
+    grep -q 'HelpLink.*REG_SZ.*https://www\.velto\.com\.ar/' <<<"$entrada" || fail "no HelpLink: $entrada"
+    msiinfo export "$msi" Property | tr -d '\r' | grep -qx $'ARPPRODUCTICON\tvelto.ico' || fail "no ARPPRODUCTICON"
+    msiinfo export "$msi" Icon | tr -d '\r' | grep -q '^velto.ico' || fail "ARPPRODUCTICON names no icon of the package"
+    msiinfo export "$msi" Property | tr -d '\r' | grep -qP '^UpgradeCode\t\{[0-9A-F-]{36}\}$' \
+        || fail "the UpgradeCode is not in upper case"
+
     # A per-machine package: on Windows its shortcut lands in the common Start menu.
     msiinfo export "$msi" Property | grep -q $'^ALLUSERS\t1' || fail "the package is not per-machine"
     [ -f "$acceso" ] || acceso=$acceso_wine

@@ -86,6 +86,13 @@ bool Exists(const std::filesystem::path &p)
     return d && (IsFolder(*d) || IsPlainFile(*d));
 }
 
+bool ExistsListed(const std::filesystem::path &p)
+{
+    const auto d = Attributes(p);
+    return d && (IsFolder(*d) || IsPlainFile(*d)) &&
+           (d->dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
 bool IsDirectory(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
@@ -130,13 +137,9 @@ std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 
 bool ClearReadOnly(const std::filesystem::path &p)
 {
-    const auto d = Attributes(p);
-    if (!d)
-        return false;
-    DWORD attributes = d->dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (attributes == 0)
-        attributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileAttributesW(p.c_str(), attributes) != 0;
+    // Archive only: hidden and system go with read-only, as each of them makes the system refuse
+    // to overwrite the file (CopyFile carries all three over from its source).
+    return Attributes(p) && SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
 }
 
 bool RemoveFile(const std::filesystem::path &p)
@@ -326,7 +329,10 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
     }
     if (copied != expectedLength)
         return false;
-    return SetFileTime(out.handle(), nullptr, nullptr, &source.ftLastWriteTime) && out.Publish();
+    // On the disk before it takes the copy's name: a power cut after the rename must not leave a
+    // module of the right length and time whose content never arrived.
+    return SetFileTime(out.handle(), nullptr, nullptr, &source.ftLastWriteTime) && FlushFileBuffers(out.handle()) &&
+           out.Publish();
 }
 
 bool WriteFileDurably(const std::filesystem::path &p, std::string_view content)
