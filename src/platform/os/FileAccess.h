@@ -10,7 +10,7 @@ namespace os {
 
 struct FileAccess {
     // As an administrator reads it: POSIX "modo 640"; Windows the access list in icacls' letters,
-    // "NT AUTHORITY\SYSTEM:(F), BUILTIN\Administradores:(F), BUILTIN\Usuarios:(R)".
+    // "acceso NT AUTHORITY\SYSTEM:(F), BUILTIN\Administradores:(F), BUILTIN\Usuarios:(R)".
     std::string description;
     bool everyoneReads = false;   // POSIX others; Windows Everyone, Anonymous, Guests
     bool allAccountsRead = false; // Windows Users, Authenticated Users, Interactive, Domain Users; never on POSIX

@@ -133,6 +133,7 @@ std::optional<FileAccess> AccessOf(const std::filesystem::path &p)
             access.othersWrite |= writes;
         }
     }
+    access.description = "acceso " + access.description;
     return access;
 }
 
