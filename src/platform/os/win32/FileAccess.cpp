@@ -1,73 +1,44 @@
 #include "platform/os/FileAccess.h"
 
-#include "platform/os/win32/Text.h"
+#include "platform/os/win32/Sid.h"
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <windows.h>
 #include <aclapi.h>
-#include <sddl.h>
 
 namespace os {
 namespace {
 
-struct LocalMemory {
-    void operator()(void *p) const { LocalFree(p); }
-};
-
-bool SidIs(PSID sid, const wchar_t *text)
+bool IsOneOf(PSID sid, std::initializer_list<const wchar_t *> known)
 {
-    PSID known = nullptr;
-    if (!ConvertStringSidToSidW(text, &known))
-        return false;
-    const std::unique_ptr<void, LocalMemory> owned(known);
-    return EqualSid(sid, known) != 0;
+    for (const wchar_t *text : known)
+        if (win32::Same(sid, win32::FromText(text)))
+            return true;
+    return false;
 }
 
 // The accounts that may hold any file: the system, the administrators and the installer service.
 bool Trusted(PSID sid)
 {
-    for (const wchar_t *s : {L"S-1-5-18", L"S-1-5-32-544",
-                             L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"})
-        if (SidIs(sid, s))
-            return true;
-    return false;
+    return IsOneOf(sid, {L"S-1-5-18", L"S-1-5-32-544",
+                         L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"});
 }
 
 bool AnyAccountAtAll(PSID sid)
 {
-    for (const wchar_t *s : {L"S-1-1-0", L"S-1-5-7", L"S-1-5-32-546"}) // Everyone, Anonymous, Guests
-        if (SidIs(sid, s))
-            return true;
-    return false;
+    return IsOneOf(sid, {L"S-1-1-0", L"S-1-5-7", L"S-1-5-32-546"}); // Everyone, Anonymous, Guests
 }
 
 bool EveryAccountOfTheWorkstation(PSID sid)
 {
-    for (const wchar_t *s : {L"S-1-5-32-545", L"S-1-5-11", L"S-1-5-4"}) // Users, Authenticated Users, Interactive
-        if (SidIs(sid, s))
-            return true;
-    // A domain's "Domain Users": S-1-5-21-<domain>-513.
-    wchar_t *text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text))
-        return false;
-    const std::unique_ptr<wchar_t, LocalMemory> owned(text);
-    const std::wstring s = text;
+    // Users, Authenticated Users, Interactive; and a domain's "Domain Users", S-1-5-21-<domain>-513.
+    if (IsOneOf(sid, {L"S-1-5-32-545", L"S-1-5-11", L"S-1-5-4"}))
+        return true;
+    const std::wstring s = win32::Text(sid);
     return s.rfind(L"S-1-5-21-", 0) == 0 && s.size() > 4 && s.compare(s.size() - 4, 4, L"-513") == 0;
-}
-
-std::string AccountName(PSID sid)
-{
-    wchar_t name[256], domain[256];
-    DWORD nameSize = 256, domainSize = 256;
-    SID_NAME_USE use;
-    if (LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use))
-        return win32::Utf8(domainSize > 0 ? std::wstring(domain) + L"\\" + name : std::wstring(name));
-    wchar_t *text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text))
-        return "?";
-    const std::unique_ptr<wchar_t, LocalMemory> owned(text);
-    return win32::Utf8(text);
 }
 
 constexpr ACCESS_MASK kWrite = FILE_WRITE_DATA | FILE_APPEND_DATA | WRITE_DAC | WRITE_OWNER | DELETE | GENERIC_WRITE |
@@ -100,7 +71,7 @@ std::optional<FileAccess> AccessOf(const std::filesystem::path &p)
     if (GetNamedSecurityInfoW(p.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                               &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
         return std::nullopt;
-    const std::unique_ptr<void, LocalMemory> owned(descriptor);
+    const std::unique_ptr<void, decltype(&LocalFree)> owned(descriptor, &LocalFree);
     FileAccess access;
     if (dacl == nullptr) { // no access list at all: every account may do anything
         access.description = "sin lista de acceso";
@@ -118,7 +89,7 @@ std::optional<FileAccess> AccessOf(const std::filesystem::path &p)
         const bool denied = header->AceType == ACCESS_DENIED_ACE_TYPE;
         if (!access.description.empty())
             access.description += ", ";
-        access.description += AccountName(sid) + (denied ? ":(DENY)(" : ":(") + Rights(ace->Mask) + ")";
+        access.description += win32::AccountName(sid) + (denied ? ":(DENY)(" : ":(") + Rights(ace->Mask) + ")";
         if (denied || Trusted(sid) || (owner != nullptr && EqualSid(sid, owner)))
             continue; // a denial narrows what an allowance further on could grant: counted as safe
         const bool reads = (ace->Mask & kRead) != 0;
