@@ -28,6 +28,20 @@ install)
              translations/qtbase_es.qm; do
         [ -f "$instalado/$f" ] || fail "not installed: $f"
     done
+    # Both programs carry their manifest (the Windows versions they were made for, long paths, the
+    # per-monitor DPI awareness Qt sets) and a version resource with the maker's name.
+    for programa in velto.exe velto-diagnostico.exe; do
+        manifiesto=$(strings "$instalado/$programa" | tr -d '\r')
+        for clave in 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' '<longPathAware' '>true</longPathAware>' \
+                     '>PerMonitorV2</dpiAwareness>' 'level="asInvoker"'; do
+            grep -qF -- "$clave" <<<"$manifiesto" || fail "$programa: no [$clave] in its manifest"
+        done
+        version=$(strings -el "$instalado/$programa")
+        for clave in CompanyName LegalCopyright FileVersion ProductName; do
+            grep -qx "$clave" <<<"$version" || fail "$programa: no $clave in its version resource"
+        done
+    done
+
     # Every module's working folder, as the module table names them: Windows starts no program
     # in a folder that does not exist.
     carpetas=$(grep -oP 'u"\\\\\K[a-z]+(?=\\\\")' "${VELTO_SOURCE_DIR:?}/src/launch/TablaModulos.cpp")
