@@ -134,6 +134,8 @@ remove)
     [ -z "$(productos_instalados)" ] || fail "still registered after the removal: $(productos_instalados)"
     [ ! -e "$instalado/velto.exe" ] || fail "velto.exe is still there"
     [ ! -e "$instalado/Qt6Core.dll" ] || fail "Qt6Core.dll is still there"
+    [ ! -e "$instalado/velto-diagnostico.exe" ] || fail "velto-diagnostico.exe is still there"
+    [ ! -e "$instalado/presupuesto" ] || fail "the modules' working folders are still there"
     [ ! -e "$acceso" ] && [ ! -e "$acceso_wine" ] || fail "the shortcut is still there"
     [ "$(sha1sum <"$ajustes")" = "$editado" ] || fail "the administrator's settings were removed or changed"
 
