@@ -2,6 +2,7 @@
 // table, then what only Windows has (the instance mutex, the user's locale items, the shell's
 // result codes, replacing a running module). Where wine departs from what Windows documents,
 // the test asserts Windows' answer and names the wine exception.
+#include "platform/os/FileAccess.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/os/RegionalProfile.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <array>
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 namespace {
@@ -197,6 +199,8 @@ private slots:
 
     // Windows only.
     void readOnlyFileIsNeitherDeletedNorOverwritten();
+    void settingsFileAccessList_data();
+    void settingsFileAccessList();
     void hiddenOrSystemEntryIsNotListed_data();
     void hiddenOrSystemEntryIsNotListed();
     void clearReadOnlyLeavesArchiveOnly();
@@ -527,6 +531,75 @@ void TestWinOs::readOnlyFileIsNeitherDeletedNorOverwritten()
     QVERIFY(QFileInfo::exists(file));
     QVERIFY(os::ClearReadOnly(P(file)));
     QVERIFY(os::RemoveFile(P(file)));
+}
+
+void TestWinOs::settingsFileAccessList_data()
+{
+    // The file's own access list (nothing inherited) as SDDL, and what the workstation check
+    // makes of it: who beyond SYSTEM, the administrators and the owner may read or change it.
+    QTest::addColumn<QString>("dacl");
+    QTest::addColumn<QString>("found");
+    const QString own = QStringLiteral("D:P(A;;FA;;;SY)(A;;FA;;;BA)");
+    QTest::newRow("administrators and system only") << own << "";
+    QTest::newRow("the staff's group reads") << own + "(A;;FR;;;S-1-5-21-1-2-3-1113)" << "";
+    QTest::newRow("the staff's group may change it") << own + "(A;;FRFW;;;S-1-5-21-1-2-3-1113)" << "othersWrite";
+    QTest::newRow("the workstation's users read (the package's default)") << own + "(A;;FR;;;BU)"
+                                                                          << "allAccountsRead";
+    QTest::newRow("a domain's users read") << own + "(A;;FR;;;S-1-5-21-1-2-3-513)" << "allAccountsRead";
+    QTest::newRow("everyone reads") << own + "(A;;FR;;;WD)" << "everyoneReads";
+    QTest::newRow("authenticated users may change it") << own + "(A;;FRFW;;;AU)" << "allAccountsRead everyoneWrites";
+    QTest::newRow("a denial grants nothing") << own + "(D;;FA;;;WD)" << "";
+}
+
+void TestWinOs::settingsFileAccessList()
+{
+    QFETCH(QString, dacl);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("velto.ini"));
+    WriteFile(file, "[database]\n");
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    QVERIFY(ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl.toStdWString().c_str(), SDDL_REVISION_1, &sd,
+                                                                  nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    QVERIFY(GetSecurityDescriptorDacl(sd, &present, &list, &defaulted));
+    std::wstring w = QDir::toNativeSeparators(file).toStdWString();
+    const DWORD set = SetNamedSecurityInfoW(w.data(), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, list, nullptr);
+    LocalFree(sd);
+    QCOMPARE(set, DWORD(ERROR_SUCCESS));
+    // Wine keeps of an access list only what the file's Unix mode can hold (the owner, everyone):
+    // a row whose last entry did not survive shows nothing there, and is Windows' alone.
+    PSECURITY_DESCRIPTOR back = nullptr;
+    wchar_t *text = nullptr;
+    QString kept;
+    if (GetNamedSecurityInfoW(w.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                              &back) == ERROR_SUCCESS &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(back, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                             nullptr)) {
+        kept = QString::fromWCharArray(text);
+        LocalFree(text);
+    }
+    LocalFree(back);
+    const QString last = dacl.section(u';', -1).chopped(1);
+    if (UnderWine() && dacl.count(u'(') > 2 && !kept.contains(u';' + last + u')'))
+        QSKIP(qPrintable(QStringLiteral("wine kept no entry for ") + last + QStringLiteral(": ") + kept));
+    const std::optional<os::FileAccess> access = os::AccessOf(P(file));
+    QVERIFY(access.has_value());
+    QStringList flags;
+    if (access->everyoneReads)
+        flags << QStringLiteral("everyoneReads");
+    if (access->allAccountsRead)
+        flags << QStringLiteral("allAccountsRead");
+    if (access->everyoneWrites)
+        flags << QStringLiteral("everyoneWrites");
+    if (access->othersWrite)
+        flags << QStringLiteral("othersWrite");
+    QVERIFY2(QString::fromStdString(access->description).startsWith(QStringLiteral("acceso ")),
+             access->description.c_str());
+    QCOMPARE(flags.join(u' '), found);
 }
 
 void TestWinOs::hiddenOrSystemEntryIsNotListed_data()
