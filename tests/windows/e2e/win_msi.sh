@@ -54,8 +54,10 @@ install)
     # group in VELTOUSERS (the workstation's users by default), nothing inherited from the
     # common application data folder. Wine exception: wine's installer applies no access list,
     # so the package's table is what is checked.
-    msiinfo export "$msi" Property | tr -d '\r' | grep -qx $'VELTOUSERS\tBU' || fail "VELTOUSERS is not BU by default"
-    msiinfo export "$msi" Property | tr -d '\r' | grep -q $'^SecureCustomProperties\t.*VELTOUSERS' \
+    # The package's tables read whole first: grep -q ending a pipe early would fail it (pipefail).
+    propiedades=$(msiinfo export "$msi" Property | tr -d '\r')
+    grep -qx $'VELTOUSERS\tBU' <<<"$propiedades" || fail "VELTOUSERS is not BU by default"
+    grep -q $'^SecureCustomProperties\t.*VELTOUSERS' <<<"$propiedades" \
         || fail "VELTOUSERS is not a secure property"
     permisos=$(msiinfo export "$msi" MsiLockPermissionsEx | tr -d '\r' | awk -F'\t' '$2 == "velto.ini" && $3 == "File" { print $4 }')
     [ "$permisos" = 'O:BAG:SYD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;[VELTOUSERS])' ] \
@@ -68,19 +70,19 @@ install)
     entrada=$("$wine" reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\\$producto" </dev/null 2>/dev/null | tr -d '\r')
     grep -q 'URLInfoAbout.*REG_SZ.*https://www\.velto\.com\.ar$' <<<"$entrada" || fail "no URLInfoAbout: $entrada"
     grep -q 'HelpLink.*REG_SZ.*https://www\.velto\.com\.ar/' <<<"$entrada" || fail "no HelpLink: $entrada"
-    msiinfo export "$msi" Property | tr -d '\r' | grep -qx $'ARPPRODUCTICON\tvelto.ico' || fail "no ARPPRODUCTICON"
-    msiinfo export "$msi" Icon | tr -d '\r' | grep -q '^velto.ico' || fail "ARPPRODUCTICON names no icon of the package"
-    msiinfo export "$msi" Property | tr -d '\r' | grep -qP '^UpgradeCode\t\{[0-9A-F-]{36}\}$' \
+    grep -qx $'ARPPRODUCTICON\tvelto.ico' <<<"$propiedades" || fail "no ARPPRODUCTICON"
+    iconos=$(msiinfo export "$msi" Icon | tr -d '\r')
+    grep -q '^velto.ico' <<<"$iconos" || fail "ARPPRODUCTICON names no icon of the package"
+    grep -qP '^UpgradeCode\t\{[0-9A-F-]{36}\}$' <<<"$propiedades" \
         || fail "the UpgradeCode is not in upper case"
 
     # A per-machine package: on Windows its shortcut lands in the common Start menu.
-    msiinfo export "$msi" Property | grep -q $'^ALLUSERS\t1' || fail "the package is not per-machine"
+    grep -q $'^ALLUSERS\t1' <<<"$propiedades" || fail "the package is not per-machine"
     [ -f "$acceso" ] || acceso=$acceso_wine
     [ -f "$acceso" ] || fail "no Start-menu shortcut at $acceso"
-    strings -el "$acceso" | grep -qi 'Velto\\velto.exe' || strings "$acceso" | grep -qi 'Velto\\velto.exe' \
-        || fail "the shortcut does not start velto.exe"
-    strings -el "$acceso" | grep -qi 'velto.ico' || strings "$acceso" | grep -qi 'velto.ico' \
-        || fail "the shortcut has no icon of its own"
+    textos_acceso=$(strings -el "$acceso"; strings "$acceso")
+    grep -qi 'Velto\\velto.exe' <<<"$textos_acceso" || fail "the shortcut does not start velto.exe"
+    grep -qi 'velto.ico' <<<"$textos_acceso" || fail "the shortcut has no icon of its own"
 
     # The template: every key there, every key commented out (the defaults hold until an
     # administrator sets one), Windows line ends.
