@@ -1,5 +1,7 @@
 #include "platform/os/Worker.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,12 +15,16 @@ struct Worker::State {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    std::atomic<bool> over{false}; // done, for a look without the lock
     std::function<void()> notify;
     // Held by the call of notify: withdrawing it waits for that call to return.
     std::mutex notifying;
 };
 
 namespace {
+
+// How long a thread expecting the other soon looks before it sleeps.
+constexpr std::chrono::milliseconds kLook{1};
 
 void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &work)
 {
@@ -36,6 +42,7 @@ void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &wor
         state->done = true;
         notify = state->notify;
     }
+    state->over.store(true, std::memory_order_release);
     state->ended.notify_all();
     if (notify)
         notify();
@@ -59,6 +66,7 @@ public:
     {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
+        queued_.store(tasks_.size(), std::memory_order_release);
         if (idle_ > static_cast<int>(tasks_.size()) - 1) {
             lock.unlock();
             ready_.notify_one();
@@ -69,6 +77,7 @@ public:
         } catch (const std::system_error &) {
             Task mine = std::move(tasks_.back());
             tasks_.pop_back();
+            queued_.store(tasks_.size(), std::memory_order_release);
             lock.unlock();
             mine(); // no thread to be had: here, at once
         }
@@ -80,12 +89,20 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
+            // Calls come in runs (a click's checks, a login's statements): the next one is
+            // looked for a moment before this thread sleeps.
+            lock.unlock();
+            const Clock::time_point lookEnd = Clock::now() + kLook;
+            while (queued_.load(std::memory_order_acquire) == 0 && Clock::now() < lookEnd)
+                std::this_thread::yield();
+            lock.lock();
             const bool got = ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !tasks_.empty(); });
             --idle_;
             if (!got)
                 return;
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
+            queued_.store(tasks_.size(), std::memory_order_release);
             lock.unlock();
             task();
             task = nullptr;
@@ -96,6 +113,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;
+    std::atomic<std::size_t> queued_{0}; // tasks_.size(), for a look without the lock
     int idle_ = 0;
 };
 
@@ -116,6 +134,11 @@ bool Worker::Done() const
 
 bool Worker::WaitUntil(Clock::time_point deadline)
 {
+    // Most calls end within a millisecond: looked for that long, they cost this thread no sleep
+    // and wake-up, which take longer than a file's open or a local statement.
+    const Clock::time_point lookEnd = std::min(deadline, Clock::now() + kLook);
+    while (!state_->over.load(std::memory_order_acquire) && Clock::now() < lookEnd)
+        std::this_thread::yield();
     std::unique_lock lock(state_->mutex);
     if (deadline == Clock::time_point::max()) {
         state_->ended.wait(lock, [this] { return state_->done; });
