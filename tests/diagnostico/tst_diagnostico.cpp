@@ -38,6 +38,7 @@ QJsonObject Linea(const QByteArray &json, const QString &id)
 enum class Averia {
     SinAjustes,
     AjustesLegiblesPorTodos,
+    PlazoInvalido,
     SinOrigenDatos,
     ControladorAusente,
     ClaveVerificadorErronea,
@@ -221,6 +222,8 @@ void TstDiagnostico::instalacionAveriada_data()
     QTest::newRow("settings file missing") << Averia::SinAjustes << "settings" << "failed" << "no existe";
     QTest::newRow("settings readable by all") << Averia::AjustesLegiblesPorTodos << "settings" << "failed"
                                               << "accesible por todos";
+    QTest::newRow("a bound that is no number of seconds") << Averia::PlazoInvalido << "timeouts" << "warning"
+                                                          << "command_timeout no es un número de segundos";
     QTest::newRow("no data source Oracle") << Averia::SinOrigenDatos << "data_source" << "failed" << "no está definido";
     QTest::newRow("driver not installed") << Averia::ControladorAusente << "data_source" << "failed"
                                           << "no está instalado";
@@ -398,6 +401,9 @@ void TstDiagnostico::instalacionAveriada()
     }
     case Averia::SinCarpetaTemporal:
         entorno_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("no-existe")));
+        break;
+    case Averia::PlazoInvalido:
+        EscribirAjustes(QStringLiteral("[database]\ncommand_timeout = treinta\n"));
         break;
     case Averia::PantallaInalcanzable:
         entorno_.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9997"));

@@ -100,7 +100,8 @@ private:
 
     QString usuario_;
     bool cuentaCreada_ = false;
-    QTemporaryDir dir_;
+    // Under /tmp: a socket path must stay short (sun_path), the test's own folder is deep.
+    QTemporaryDir dir_{QStringLiteral("/tmp/velto-enlace-XXXXXX")};
     std::unique_ptr<prueba::Intermediario> intermediario_;
     std::unique_ptr<Velto> velto_;
 };

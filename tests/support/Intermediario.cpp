@@ -69,6 +69,7 @@ void Intermediario::Bucle() {
         }
         if (::poll(fds.data(), fds.size(), 20) <= 0)
             continue;
+        const std::size_t vigilados = pares_.size(); // the pairs in fds
         if (fds[0].revents & POLLIN) {
             const int c = ::accept4(escucha_, nullptr, nullptr, SOCK_CLOEXEC);
             const int s = c >= 0 ? ConectarA(servidor_) : -1;
@@ -77,7 +78,8 @@ void Intermediario::Bucle() {
             else if (c >= 0)
                 ::close(c);
         }
-        for (std::size_t i = 0; i < pares_.size(); ++i) {
+        std::vector<std::size_t> terminados;
+        for (std::size_t i = 0; i < vigilados; ++i) {
             for (int lado = 0; lado < 2; ++lado) {
                 if (!(fds[1 + 2 * i + lado].revents & (POLLIN | POLLHUP)) || modo_ == Modo::Detenido)
                     continue;
@@ -85,8 +87,9 @@ void Intermediario::Bucle() {
                 const int hacia = lado == 0 ? pares_[i].second : pares_[i].first;
                 const ssize_t n = ::read(desde, buffer.data(), buffer.size());
                 if (n <= 0) {
-                    ::shutdown(hacia, SHUT_WR);
-                    continue;
+                    // One side gone: the other goes too, as a process that ends closes both.
+                    terminados.push_back(i);
+                    break;
                 }
                 ssize_t pasar = n;
                 if (lado == 1 && modo_ == Modo::DetenerTrasLogin) {
@@ -98,12 +101,18 @@ void Intermediario::Bucle() {
                     }
                 }
                 for (ssize_t hecho = 0; hecho < pasar;) {
-                    const ssize_t w = ::write(hacia, buffer.data() + hecho, static_cast<std::size_t>(pasar - hecho));
+                    const ssize_t w =
+                        ::send(hacia, buffer.data() + hecho, static_cast<std::size_t>(pasar - hecho), MSG_NOSIGNAL);
                     if (w <= 0)
                         break;
                     hecho += w;
                 }
             }
+        }
+        for (auto it = terminados.rbegin(); it != terminados.rend(); ++it) {
+            ::close(pares_[*it].first);
+            ::close(pares_[*it].second);
+            pares_.erase(pares_.begin() + static_cast<std::ptrdiff_t>(*it));
         }
     }
 }

@@ -35,7 +35,7 @@ bool RunBounded(Connection &cn, Bound bound, std::function<bool(Connection &stan
         shared->call = nullptr;
     });
 
-    const std::chrono::seconds timeout = bound == Bound::Connect ? ConnectionTimeout() : CommandTimeout();
+    const std::chrono::seconds timeout = bound == Bound::Connect ? ConnectionTimeout() : cn.impl_->commandTimeout;
     bool ended = os::Await(worker, os::DeadlineIn(timeout));
     if (!ended && bound == Bound::Command) {
         // The cancel may itself wait for the server (it sends its request over a connection of

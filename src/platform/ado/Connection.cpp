@@ -113,6 +113,7 @@ bool Connection::Open(const QString &connectionString) {
     }
     impl_->environment = std::move(environment);
     impl_->connection = std::move(connection);
+    impl_->commandTimeout = CommandTimeout();
     impl_->open = true;
     return true;
 }

@@ -3,7 +3,9 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Odbc.h"
+#include "platform/ado/Timeouts.h"
 
+#include <chrono>
 #include <mutex>
 
 namespace ado {
@@ -18,6 +20,8 @@ struct Connection::Impl {
     detail::OdbcHandle connection;
     bool open = false;
     bool translate = false; // the PostgreSQL driver: native numbers are turned into Oracle's
+    // CommandTimeout() as the open read it: a close at the process's end reads no settings.
+    std::chrono::seconds commandTimeout{kDefaultCommandTimeout};
 
     // The statement being run, for a cancel from the waiting thread (Statement.h).
     std::mutex runningLock;

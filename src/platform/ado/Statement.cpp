@@ -1,7 +1,6 @@
 #include "platform/ado/Statement.h"
 
 #include "platform/ado/ConnectionImpl.h"
-#include "platform/ado/Timeouts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -223,7 +222,7 @@ OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &pa
     OdbcHandle statement(HandleKind::Statement, raw);
     const Running running(impl, raw);
     if (!impl.translate) {
-        const auto seconds = static_cast<SQLULEN>(CommandTimeout().count());
+        const auto seconds = static_cast<SQLULEN>(impl.commandTimeout.count());
         SQLSetStmtAttrW(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
     }
 

@@ -10,8 +10,8 @@ namespace ado::detail {
 // markers in order. The handle, positioned before its first row, or a null handle with every
 // diagnostic record in cn.errors().
 // The statement is cn's running one while it executes. Where the driver honours it, its query
-// time-out is CommandTimeout(); with the PostgreSQL driver (which would send a statement of its
-// own for it) the waiting side's cancel bounds it.
+// time-out is the connection's command time-out; with the PostgreSQL driver (which would send
+// a statement of its own for it) the waiting side's cancel bounds it.
 OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &parametros);
 
 // Asks the driver to cancel the statement impl is running, if any. Safe from any thread; the

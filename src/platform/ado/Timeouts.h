@@ -14,7 +14,8 @@ inline constexpr int kDefaultCommandTimeout = 30;
 
 // A connection attempt, the driver's own set-up after the login included.
 std::chrono::seconds ConnectionTimeout();
-// One statement (or rollback, or close), from its sending to its last row.
+// One statement (or rollback, or close), from its sending to its last row. A connection keeps
+// the value in force when it opened.
 std::chrono::seconds CommandTimeout();
 
 // A setting's text as a bound: nullopt when it is not one (the default then applies).

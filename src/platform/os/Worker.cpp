@@ -1,6 +1,9 @@
 #include "platform/os/Worker.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -12,12 +15,16 @@ struct Worker::State {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    std::atomic<bool> doneSoon{false}; // done, for a waiter that has not gone to sleep yet
     std::function<void()> notify;
     // Held by the call of notify: withdrawing it waits for that call to return.
     std::mutex notifying;
 };
 
 namespace {
+
+// How long a thread that expects the other soon looks before it sleeps.
+constexpr std::chrono::microseconds kSpin{100};
 
 void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &work)
 {
@@ -35,20 +42,86 @@ void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &wor
         state->done = true;
         notify = state->notify;
     }
+    state->doneSoon.store(true, std::memory_order_release);
     state->ended.notify_all();
     if (notify)
         notify();
 }
 
+// Threads kept for the next piece of work: most calls end in well under a millisecond, and a
+// thread made for each would cost a good part of that. A thread whose work was given up on is
+// simply not idle; another is made. One left idle for a minute ends.
+class Threads {
+public:
+    using Task = std::function<void()>;
+
+    // Never destroyed: idle threads may still wait on it while the process ends.
+    static Threads &Get()
+    {
+        static Threads *threads = new Threads;
+        return *threads;
+    }
+
+    void Submit(Task task)
+    {
+        std::unique_lock lock(mutex_);
+        tasks_.push_back(std::move(task));
+        pending_.store(tasks_.size(), std::memory_order_release);
+        if (idle_ > static_cast<int>(tasks_.size()) - 1) {
+            lock.unlock();
+            ready_.notify_one();
+            return;
+        }
+        try {
+            std::thread([this] { Loop(); }).detach();
+        } catch (const std::system_error &) {
+            Task mine = std::move(tasks_.back());
+            tasks_.pop_back();
+            pending_.store(tasks_.size(), std::memory_order_release);
+            lock.unlock();
+            mine(); // no thread to be had: here, at once
+        }
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            // A thread that has just finished looks a moment for the next piece (calls come in
+            // runs: the statements of a login), sparing the caller a wake-up.
+            lock.unlock();
+            const Clock::time_point spinEnd = Clock::now() + kSpin;
+            while (pending_.load(std::memory_order_acquire) == 0 && Clock::now() < spinEnd)
+                std::this_thread::yield();
+            lock.lock();
+            const bool got = ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !tasks_.empty(); });
+            --idle_;
+            if (!got)
+                return;
+            Task task = std::move(tasks_.front());
+            tasks_.pop_front();
+            pending_.store(tasks_.size(), std::memory_order_release);
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Task> tasks_;
+    std::atomic<std::size_t> pending_{0}; // tasks_.size(), for a look without the lock
+    int idle_ = 0;
+};
+
 } // namespace
 
 Worker::Worker(std::function<void()> work) : state_(std::make_shared<State>())
 {
-    try {
-        std::thread([state = state_, work = std::move(work)]() mutable { Run(state, work); }).detach();
-    } catch (const std::system_error &) {
-        Run(state_, work);
-    }
+    Threads::Get().Submit([state = state_, work = std::move(work)]() mutable { Run(state, work); });
 }
 
 Worker::~Worker() = default;
@@ -61,6 +134,11 @@ bool Worker::Done() const
 
 bool Worker::WaitUntil(Clock::time_point deadline)
 {
+    // Most calls end within a few tens of microseconds: watched for that long, they cost no
+    // wake-up of this thread.
+    const Clock::time_point spinEnd = std::min(deadline, Clock::now() + kSpin);
+    while (!state_->doneSoon.load(std::memory_order_acquire) && Clock::now() < spinEnd)
+        std::this_thread::yield();
     std::unique_lock lock(state_->mutex);
     if (deadline == Clock::time_point::max()) {
         state_->ended.wait(lock, [this] { return state_->done; });
@@ -84,10 +162,11 @@ void Worker::OnDone(std::function<void()> notify)
 
 namespace {
 
+// Never destroyed: a connection a static object holds may still wait while the process ends.
 Waiter &InstalledWaiter()
 {
-    static Waiter waiter;
-    return waiter;
+    static Waiter *waiter = new Waiter;
+    return *waiter;
 }
 
 } // namespace

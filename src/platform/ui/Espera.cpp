@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace ui {
 
@@ -69,7 +70,10 @@ bool EsEntradaDelUsuario(QEvent::Type t)
 // itself (not spontaneous) pass: they are the program's own steps.
 class FiltroEntrada : public QObject {
 public:
-    explicit FiltroEntrada(QWidget *admitida) : admitida_(admitida) { qApp->installEventFilter(this); }
+    explicit FiltroEntrada(std::function<QWidget *()> admitida) : admitida_(std::move(admitida))
+    {
+        qApp->installEventFilter(this);
+    }
     ~FiltroEntrada() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -87,21 +91,28 @@ protected:
 private:
     bool Admitido(QObject *objeto) const
     {
-        if (admitida_.isNull())
+        QWidget *admitida = admitida_ ? admitida_() : nullptr;
+        if (admitida == nullptr)
             return false;
         if (auto *w = qobject_cast<QWidget *>(objeto))
-            return w->window() == admitida_.data();
+            return w->window() == admitida;
         if (auto *v = qobject_cast<QWindow *>(objeto))
-            return v == admitida_->windowHandle();
+            return v == admitida->windowHandle();
         return false;
     }
 
-    QPointer<QWidget> admitida_;
+    std::function<QWidget *()> admitida_;
 };
 
 } // namespace
 
 bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, QWidget *admitida)
+{
+    QPointer<QWidget> guardada(admitida);
+    return EsperarPintando(worker, limite, [guardada] { return guardada.data(); });
+}
+
+bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, std::function<QWidget *()> admitida)
 {
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (app == nullptr || QThread::currentThread() != app->thread())
@@ -113,7 +124,7 @@ bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, QWidget *
     const os::Clock::time_point primerTramo = std::min(limite, os::DeadlineIn(kSinBucle));
     bool terminado = worker.WaitUntil(primerTramo);
     if (!terminado && os::Clock::now() < limite) {
-        FiltroEntrada filtro(admitida);
+        FiltroEntrada filtro(std::move(admitida));
         QEventLoop bucle;
         QTimer plazo;
         plazo.setSingleShot(true);

@@ -6,6 +6,8 @@
 
 #include "platform/os/Worker.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace ui {
@@ -13,6 +15,8 @@ namespace ui {
 // Waits for worker until deadline; true when its work has ended. On a thread other than the
 // application's, or without a GUI application, it simply blocks.
 bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, QWidget *admitida = nullptr);
+// The same, the admitted window asked for at each event (it may come into being meanwhile).
+bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, std::function<QWidget *()> admitida);
 
 // Makes EsperarPintando the way every wait of the process for a worker is spent (os::Await).
 void InstalarEsperaPintando();

@@ -150,31 +150,33 @@ bool EsperarConProgreso(os::Worker &worker, const AvanceTrabajo &avance, QWidget
         fin->cv.wait(l, [&] { return fin->listo; });
     });
 
-    VentanaProgreso ventana(avance, padre);
-    ventana.alCancelar = [fin] { fin->Marcar(); };
+    // Made only when it is to be shown: a short copy loads no fonts, builds no window.
+    std::unique_ptr<VentanaProgreso> ventana;
     QTimer aparecer;
     aparecer.setSingleShot(true);
-    QObject::connect(&aparecer, &QTimer::timeout, &ventana, [&ventana] {
-        ventana.Actualizar();
-        ventana.adjustSize();
-        CentrarFormulario(ventana); // where the launcher's own windows come
-        ventana.show();
-        ventana.raise();
-        ventana.activateWindow();
+    QObject::connect(&aparecer, &QTimer::timeout, [&] {
+        ventana = std::make_unique<VentanaProgreso>(avance, padre);
+        ventana->alCancelar = [fin] { fin->Marcar(); };
+        ventana->adjustSize();
+        CentrarFormulario(*ventana); // where the launcher's own windows come
+        ventana->show();
+        ventana->raise();
+        ventana->activateWindow();
     });
     aparecer.start(kAntesDeMostrar);
     QTimer actualizar;
-    QObject::connect(&actualizar, &QTimer::timeout, &ventana, [&ventana] {
-        if (ventana.isVisible())
-            ventana.Actualizar();
+    QObject::connect(&actualizar, &QTimer::timeout, [&] {
+        if (ventana)
+            ventana->Actualizar();
     });
     actualizar.start(kCadaActualizacion);
 
-    EsperarPintando(espera, os::NoDeadline(), &ventana);
+    // The window, once made, is the one the user may act in; until then nothing is admitted.
+    EsperarPintando(espera, os::NoDeadline(), [&] { return static_cast<QWidget *>(ventana.get()); });
     worker.OnDone({});
-    if (!ventana.Cancelada())
+    if (!ventana || !ventana->Cancelada())
         return true;
-    ventana.hide();
+    ventana->hide();
     EsperarPintando(worker, os::DeadlineIn(kParaDetenerse));
     return false;
 }

@@ -158,7 +158,8 @@ private slots:
     }
 
 private:
-    QTemporaryDir tmp_;
+    // Under /tmp: a socket path must stay short (sun_path), the test's own folder is deep.
+    QTemporaryDir tmp_{QStringLiteral("/tmp/velto-enlace-XXXXXX")};
     QByteArray servidor_;
 };
 
