@@ -92,6 +92,19 @@ void TestCopiaConfiable::initTestCase()
     usuario_ = cuentas_->Crear("u", entorno_->Raiz());
     otro_ = cuentas_->Crear("o", entorno_->Raiz());
     QVERIFY2(usuario_ && otro_, "useradd refused to create the test accounts");
+    // The accounts run the probe from the build folder and the module in the test's folder: both
+    // must be reachable by them (a clone under a private folder is not).
+    const auto salida = [this](const QString &programa, const QStringList &argumentos) {
+        QProcess p;
+        CuentasPrueba::Preparar(p, *usuario_);
+        p.start(programa, argumentos);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const bool alcanzable = salida(QStringLiteral(SONDA_CLIC), {}) == 2 && // its usage error: it ran
+                            salida(QStringLiteral("/usr/bin/test"), {"-x", entorno_->Raiz()}) == 0;
+    if (!alcanzable) {
+        QSKIP("another account cannot reach the build folder or the test's folder (a parent folder's mode)");
+    }
 }
 
 void TestCopiaConfiable::init()
