@@ -6,6 +6,7 @@
 #include "EntornoLanzamiento.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <sys/stat.h>
@@ -73,6 +74,8 @@ private:
     }
 
     std::unique_ptr<EntornoLanzamiento> entorno_;
+    std::unique_ptr<QTemporaryDir> lanzador_; // the probe's copy and the modules' working folders
+    QString sonda_;
     std::unique_ptr<CuentasPrueba> cuentas_;
     std::optional<CuentaPrueba> usuario_; // the one who clicks
     std::optional<CuentaPrueba> otro_;    // another account of the workstation
@@ -85,9 +88,21 @@ void TestCopiaConfiable::initTestCase()
     if (geteuid() != 0) {
         QSKIP("needs the superuser: creates real accounts with useradd and runs the launcher as them");
     }
+    // The other accounts run the probe and the module: the test's folders and a copy of the probe
+    // (with the modules' working folders beside it) go where every account can reach them, as a
+    // build folder under a private one is not.
+    qputenv("TMPDIR", "/tmp");
     entorno_ = std::make_unique<EntornoLanzamiento>();
-    // Every account reaches the test's folder; the sticky bit keeps each one's entries its own.
+    // The sticky bit keeps each account's entries its own.
     QVERIFY(Modo(entorno_->Raiz(), 01777));
+    lanzador_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/velto-lanzador-XXXXXX"));
+    QVERIFY(lanzador_->isValid() && Modo(lanzador_->path(), 0755));
+    sonda_ = lanzador_->filePath(QStringLiteral("sonda_clic"));
+    QVERIFY(QFile::copy(QStringLiteral(SONDA_CLIC), sonda_) && Modo(sonda_, 0755));
+    for (const FilaModulo &m : TablaModulos()) {
+        QVERIFY(QDir().mkpath(lanzador_->path() + QString::fromStdString(
+                                                      os::NativePath(m.carpetaTrabajo.toString().toStdString()).string())));
+    }
     cuentas_ = std::make_unique<CuentasPrueba>();
     usuario_ = cuentas_->Crear("u", entorno_->Raiz());
     otro_ = cuentas_->Crear("o", entorno_->Raiz());
@@ -100,10 +115,10 @@ void TestCopiaConfiable::initTestCase()
         p.start(programa, argumentos);
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     };
-    const bool alcanzable = salida(QStringLiteral(SONDA_CLIC), {}) == 2 && // its usage error: it ran
+    const bool alcanzable = salida(sonda_, {}) == 2 && // its usage error: it ran
                             salida(QStringLiteral("/usr/bin/test"), {"-x", entorno_->Raiz()}) == 0;
     if (!alcanzable) {
-        QSKIP("another account cannot reach the build folder or the test's folder (a parent folder's mode)");
+        QSKIP("another account cannot run programs from /tmp here (mounted noexec?)");
     }
 }
 
@@ -130,13 +145,14 @@ void TestCopiaConfiable::cleanupTestCase()
 {
     cuentas_.reset();
     entorno_.reset();
+    lanzador_.reset();
 }
 
 std::optional<Clic> TestCopiaConfiable::ClicComo(const CuentaPrueba &cuenta)
 {
     QProcess sonda;
     CuentasPrueba::Preparar(sonda, cuenta);
-    sonda.start(QStringLiteral(SONDA_CLIC), {QStringLiteral("PRE"), entorno_->Servidor()});
+    sonda.start(sonda_, {QStringLiteral("PRE"), entorno_->Servidor()});
     if (!sonda.waitForFinished(60000) || sonda.exitStatus() != QProcess::NormalExit || sonda.exitCode() != 0) {
         qWarning() << "sonda_clic:" << sonda.exitCode() << sonda.readAllStandardError();
         return std::nullopt;
