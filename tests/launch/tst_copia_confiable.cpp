@@ -183,6 +183,8 @@ void TestCopiaConfiable::quienEscribioLaCopia_data()
     QTest::newRow("de root, sin escritura ajena") << 0755 << "root" << "compartida" << false;
     QTest::newRow("enlace a un archivo ajeno") << 01777 << "enlace" << "propia" << true;
     QTest::newRow("escribible por el grupo") << 01777 << "grupo" << "propia" << true;
+    // No folder of the user's own can be made where users may not write: the server's.
+    QTest::newRow("de root con escritura de grupo, carpeta cerrada") << 0755 << "rootGrupo" << "servidor" << false;
     QTest::newRow("carpeta escribible sin sticky") << 0777 << "ninguna" << "servidor" << false;
     QTest::newRow("la propia, al día") << 01777 << "propia" << "compartida" << false;
     QTest::newRow("ninguna aún") << 01777 << "ninguna" << "compartida" << true;
@@ -211,10 +213,12 @@ void TestCopiaConfiable::quienEscribioLaCopia()
         const CuentaPrueba &autor = copia == "plantada" ? o : u;
         QVERIFY(Dueno(compartida, autor.uid, autor.gid));
         QVERIFY(Modo(compartida, copia == "grupo" ? 0775 : 0755));
-    } else if (copia == "root" || copia == "propia") {
+    } else if (copia == "root" || copia == "rootGrupo" || copia == "propia") {
         QVERIFY(EntornoLanzamiento::Escribir(compartida, datosServidor_, fechaServidor_));
         if (copia == "propia") {
             QVERIFY(Dueno(compartida, u.uid, u.gid));
+        } else if (copia == "rootGrupo") {
+            QVERIFY(Modo(compartida, 0775));
         }
     } else if (copia == "enlace") {
         QVERIFY(EntornoLanzamiento::Escribir(ajeno, plantado, fechaServidor_));
