@@ -29,6 +29,10 @@ inline constexpr std::int32_t kInvalidConnection = -2146824579; // 0x800A0E7D
 inline constexpr const char *kInvalidConnectionText =
     "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en este contexto.";
 
+// A call given up at its bound (connection_timeout, command_timeout).
+inline constexpr std::int32_t kTimeout = -2147217871; // 0x80040E31
+inline constexpr const char *kTimeoutText = "Se agotó el tiempo de espera.";
+
 inline constexpr const char *kNoCurrentRecordText = "BOF o EOF es True, o el registro actual se eliminó. La "
                                                     "operación solicitada requiere un registro actual.";
 inline constexpr const char *kItemNotFoundText =
