@@ -1,7 +1,5 @@
 #include "platform/os/Worker.h"
 
-#include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,16 +13,12 @@ struct Worker::State {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
-    std::atomic<bool> doneSoon{false}; // done, for a waiter that has not gone to sleep yet
     std::function<void()> notify;
     // Held by the call of notify: withdrawing it waits for that call to return.
     std::mutex notifying;
 };
 
 namespace {
-
-// How long a thread that expects the other soon looks before it sleeps.
-constexpr std::chrono::microseconds kSpin{100};
 
 void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &work)
 {
@@ -42,7 +36,6 @@ void Run(const std::shared_ptr<Worker::State> &state, std::function<void()> &wor
         state->done = true;
         notify = state->notify;
     }
-    state->doneSoon.store(true, std::memory_order_release);
     state->ended.notify_all();
     if (notify)
         notify();
@@ -66,7 +59,6 @@ public:
     {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
-        pending_.store(tasks_.size(), std::memory_order_release);
         if (idle_ > static_cast<int>(tasks_.size()) - 1) {
             lock.unlock();
             ready_.notify_one();
@@ -77,7 +69,6 @@ public:
         } catch (const std::system_error &) {
             Task mine = std::move(tasks_.back());
             tasks_.pop_back();
-            pending_.store(tasks_.size(), std::memory_order_release);
             lock.unlock();
             mine(); // no thread to be had: here, at once
         }
@@ -89,20 +80,12 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             ++idle_;
-            // A thread that has just finished looks a moment for the next piece (calls come in
-            // runs: the statements of a login), sparing the caller a wake-up.
-            lock.unlock();
-            const Clock::time_point spinEnd = Clock::now() + kSpin;
-            while (pending_.load(std::memory_order_acquire) == 0 && Clock::now() < spinEnd)
-                std::this_thread::yield();
-            lock.lock();
             const bool got = ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !tasks_.empty(); });
             --idle_;
             if (!got)
                 return;
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
-            pending_.store(tasks_.size(), std::memory_order_release);
             lock.unlock();
             task();
             task = nullptr;
@@ -113,7 +96,6 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;
-    std::atomic<std::size_t> pending_{0}; // tasks_.size(), for a look without the lock
     int idle_ = 0;
 };
 
@@ -134,11 +116,6 @@ bool Worker::Done() const
 
 bool Worker::WaitUntil(Clock::time_point deadline)
 {
-    // Most calls end within a few tens of microseconds: watched for that long, they cost no
-    // wake-up of this thread.
-    const Clock::time_point spinEnd = std::min(deadline, Clock::now() + kSpin);
-    while (!state_->doneSoon.load(std::memory_order_acquire) && Clock::now() < spinEnd)
-        std::this_thread::yield();
     std::unique_lock lock(state_->mutex);
     if (deadline == Clock::time_point::max()) {
         state_->ended.wait(lock, [this] { return state_->done; });

@@ -24,6 +24,9 @@ int esperasEnCurso = 0;
 // Below this a wait ends before anybody could see a window stop painting: it blocks, and saves
 // the event loop's round trip for the many short calls.
 constexpr std::chrono::milliseconds kSinBucle{15};
+// Most calls end within this, before a pointer could be seen to change: they leave it alone
+// (changing it costs the window system's work for every window, twice).
+constexpr std::chrono::milliseconds kSinPuntero{1};
 
 bool EsEntradaDelUsuario(QEvent::Type t)
 {
@@ -118,11 +121,13 @@ bool EsperarPintando(os::Worker &worker, os::Clock::time_point limite, std::func
     if (app == nullptr || QThread::currentThread() != app->thread())
         return worker.WaitUntil(limite);
 
+    const os::Clock::time_point inicio = os::Clock::now();
+    if (worker.WaitUntil(std::min(limite, inicio + kSinPuntero)))
+        return true;
     const Puntero antes = PunteroActual();
     FijarPuntero(Puntero::RelojArena);
     ++esperasEnCurso;
-    const os::Clock::time_point primerTramo = std::min(limite, os::DeadlineIn(kSinBucle));
-    bool terminado = worker.WaitUntil(primerTramo);
+    bool terminado = worker.WaitUntil(std::min(limite, inicio + kSinBucle));
     if (!terminado && os::Clock::now() < limite) {
         FiltroEntrada filtro(std::move(admitida));
         QEventLoop bucle;

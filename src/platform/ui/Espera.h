@@ -1,6 +1,7 @@
 #pragma once
 // The wait of the user-interface thread for a worker: the windows go on painting (expose, move,
-// minimise and restore), timers run, the pointer is the hourglass, and what the user does
+// minimise and restore), timers run, the pointer is the hourglass (from the first millisecond:
+// a call that ends sooner leaves it alone), and what the user does
 // meanwhile (clicks, keys, the close box) is dropped, not kept for later, except in the one
 // window the wait is for (a progress window with its cancel button).
 
