@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <QThread>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace bench {
@@ -33,6 +36,61 @@ void ImprimirRazon(const char *que, double medida, double piso, const char *unid
                 que, medida, unidad, piso, unidad, qPrintable(cargaInicial), qPrintable(Carga()), medida / piso,
                 objetivo);
     std::fflush(stdout);
+}
+
+qint64 AhoraNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+namespace {
+
+std::optional<qint64> MarcaDe(const QString &archivo, const QStringList &ventanas)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    for (const QByteArray &linea : f.readAll().split('\n')) {
+        const QList<QByteArray> campos = linea.split('\t');
+        if (campos.size() == 2 && ventanas.contains(QString::fromUtf8(campos[0])))
+            return campos[1].toLongLong();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Arranque> ArrancarHastaVentana(const QString &programa, QProcessEnvironment env, const QString &carpeta,
+                                             const QString &nombre, const QStringList &ventanas, int limiteMs,
+                                             int retenerMs)
+{
+    const QString log = carpeta + QStringLiteral("/ventanas-") + nombre;
+    QFile::remove(log);
+    env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), log);
+    env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), carpeta + QStringLiteral("/cajas"));
+    QProcess proceso;
+    proceso.setProcessEnvironment(env);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    Arranque a;
+    a.inicio = AhoraNs();
+    proceso.start(programa, {});
+    if (!proceso.waitForStarted(10000))
+        return std::nullopt;
+    std::optional<qint64> marca;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!(marca = MarcaDe(log, ventanas)) && reloj.elapsed() < limiteMs && proceso.state() != QProcess::NotRunning)
+        QThread::msleep(5);
+    if (marca && retenerMs > 0)
+        QThread::msleep(static_cast<unsigned long>(retenerMs));
+    proceso.kill();
+    proceso.waitForFinished(5000);
+    if (!marca)
+        return std::nullopt;
+    a.ventana = *marca;
+    return a;
 }
 
 Corrida::Corrida(const QString &nombre)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,22 @@ struct Corrida {
     QString cargaInicial; // the load average at the start
     QProcessEnvironment env;
 };
+
+// The steady clock, in nanoseconds (the clock of VELTO_TEST_WINDOW_LOG).
+qint64 AhoraNs();
+
+// One start of a program to its window on screen: the moments (steady clock, ns) just before
+// the start and of the exposure.
+struct Arranque {
+    qint64 inicio = 0;
+    qint64 ventana = 0;
+};
+// Starts programa with env and its windows and message boxes logged in files of carpeta named
+// by nombre, waits (at most limiteMs) for the first of ventanas to come on screen, then kills
+// it once retenerMs more have passed. Nothing when no such window came.
+std::optional<Arranque> ArrancarHastaVentana(const QString &programa, QProcessEnvironment env, const QString &carpeta,
+                                             const QString &nombre, const QStringList &ventanas, int limiteMs = 20000,
+                                             int retenerMs = 0);
 
 // A throwaway cluster started afresh with scripts/pg_cluster in a folder of the run, stopped
 // when the object goes.

@@ -14,39 +14,15 @@
 #include "EntornoBench.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 namespace {
-
-qint64 AhoraNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-std::optional<qint64> MarcaDe(const QString &archivo, const QStringList &ventanas)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    for (const QByteArray &linea : f.readAll().split('\n')) {
-        const QList<QByteArray> campos = linea.split('\t');
-        if (campos.size() == 2 && ventanas.contains(QString::fromUtf8(campos[0])))
-            return campos[1].toLongLong();
-    }
-    return std::nullopt;
-}
 
 struct Programa {
     QString ruta;
@@ -56,28 +32,11 @@ struct Programa {
 // One run: milliseconds from the start to the window's exposure, or nullopt.
 std::optional<double> Medir(const Programa &p, const QProcessEnvironment &base, const QString &carpeta, int vuelta)
 {
-    const QString log = carpeta + QStringLiteral("/ventanas-%1-%2").arg(QFileInfo(p.ruta).fileName()).arg(vuelta);
-    QProcessEnvironment env = base;
-    env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), log);
-    env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), carpeta + QStringLiteral("/cajas"));
-    QProcess proceso;
-    proceso.setProcessEnvironment(env);
-    proceso.setStandardOutputFile(QProcess::nullDevice());
-    proceso.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 inicio = AhoraNs();
-    proceso.start(p.ruta, {});
-    if (!proceso.waitForStarted(10000))
+    const std::optional<bench::Arranque> a = bench::ArrancarHastaVentana(
+        p.ruta, base, carpeta, QStringLiteral("%1-%2").arg(QFileInfo(p.ruta).fileName()).arg(vuelta), p.ventanas);
+    if (!a)
         return std::nullopt;
-    std::optional<qint64> marca;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!(marca = MarcaDe(log, p.ventanas)) && reloj.elapsed() < 20000 && proceso.state() != QProcess::NotRunning)
-        QThread::msleep(5);
-    proceso.kill();
-    proceso.waitForFinished(5000);
-    if (!marca)
-        return std::nullopt;
-    return double(*marca - inicio) / 1e6;
+    return double(a->ventana - a->inicio) / 1e6;
 }
 
 } // namespace

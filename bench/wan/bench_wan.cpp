@@ -32,10 +32,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -46,12 +44,6 @@
 namespace {
 
 constexpr int kRondasConexion = 4; // TCP handshake, start-up, the two SCRAM exchanges
-
-qint64 AhoraNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Milliseconds since the epoch of a moment of the steady clock, for the server log's times.
 double EpocaMs(qint64 ns)
@@ -138,52 +130,20 @@ struct Medida {
     QStringList textos; // the query messages of the last round
 };
 
-std::optional<qint64> Exposicion(const QString &archivo, const QString &ventana)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    for (const QByteArray &linea : f.readAll().split('\n')) {
-        const QList<QByteArray> campos = linea.split('\t');
-        if (campos.size() == 2 && QString::fromUtf8(campos[0]) == ventana)
-            return campos[1].toLongLong();
-    }
-    return std::nullopt;
-}
-
 // The real program to its login window on screen.
 bool RondaInicio(const QProcessEnvironment &base, const QString &carpeta, int vuelta, const Proxy &proxy,
                  const bench::LogServidor &logBase, Medida &m)
 {
     bench::LogServidor log = logBase;
     log.Marcar();
-    const QString ventanas = carpeta + QStringLiteral("/ventanas-%1").arg(vuelta);
-    QFile::remove(ventanas);
-    QProcessEnvironment env = base;
-    env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), ventanas);
-    env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), carpeta + QStringLiteral("/cajas"));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 inicio = AhoraNs();
-    p.start(QStringLiteral(VELTO_EXE), {});
-    if (!p.waitForStarted(10000))
+    // Held a moment on screen, so that the log lines of that moment are written.
+    const std::optional<bench::Arranque> a = bench::ArrancarHastaVentana(
+        QStringLiteral(VELTO_EXE), base, carpeta, QString::number(vuelta), {QStringLiteral("frmLogin")}, 60000, 50);
+    if (!a)
         return false;
-    std::optional<qint64> marca;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!(marca = Exposicion(ventanas, QStringLiteral("frmLogin"))) && reloj.elapsed() < 60000 &&
-           p.state() != QProcess::NotRunning)
-        QThread::msleep(5);
-    QThread::msleep(50); // the log lines of that moment are written
-    p.kill();
-    p.waitForFinished(5000);
-    if (!marca)
-        return false;
-    m.ms.push_back(double(*marca - inicio) / 1e6);
-    m.turnos = proxy.Turnos(inicio, *marca);
-    const bench::Enviado e = log.Leer(EpocaMs(*marca));
+    m.ms.push_back(double(a->ventana - a->inicio) / 1e6);
+    m.turnos = proxy.Turnos(a->inicio, a->ventana);
+    const bench::Enviado e = log.Leer(EpocaMs(a->ventana));
     m.sentencias = int(e.Sentencias().size());
     m.mensajes = int(e.mensajes.size());
     m.textos = e.mensajes;
@@ -194,9 +154,9 @@ bool RondaInicio(const QProcessEnvironment &base, const QString &carpeta, int vu
 bool Medir(const std::function<bool()> &paso, const Proxy &proxy, bench::LogServidor &log, Medida &m)
 {
     log.Marcar();
-    const qint64 t0 = AhoraNs();
+    const qint64 t0 = bench::AhoraNs();
     const bool ok = paso();
-    const qint64 t1 = AhoraNs();
+    const qint64 t1 = bench::AhoraNs();
     if (!ok)
         return false;
     m.ms.push_back(double(t1 - t0) / 1e6);

@@ -1,9 +1,10 @@
 #pragma once
-// The verifier connection opened ahead: started at start-up on a worker thread, so that loading
-// the driver, reading the data source and the server's login run while the main window comes
-// on screen, and taken over by the first Conectarse2 for the same account. Only the server
-// notices: the windows, the messages and their order stay those of an open made in place,
-// because every failure is reported where the connection is taken, on the GUI thread.
+// The verifier connection opened ahead: started at start-up on a worker thread, after the
+// start-up copy (which may replace the data source file), so that loading the driver, reading
+// the data source and the server's login run while the main window comes on screen, and taken
+// over by the first Conectarse2 for the same account. Only the server notices: the windows, the
+// messages and their order stay those of an open made in place, because every failure is
+// reported where the connection is taken, on the GUI thread.
 
 #include <QString>
 

@@ -471,8 +471,8 @@ QString MotivoDesconfianza(const os::TrustReport &r, bool carpeta)
         return QStringLiteral("su dueño es la cuenta ") + QString::fromStdString(r.owner) +
                QStringLiteral(", que no es la de este usuario ni la de los administradores");
     case os::Trust::OthersMayWrite:
-        return carpeta ? QStringLiteral("otras cuentas pueden reemplazar sus archivos (admiten escritura de otros "
-                                        "y no tiene el bit sticky)") +
+        return carpeta ? QStringLiteral("otras cuentas pueden reemplazar sus archivos (admite escritura de otras "
+                                        "cuentas y no tiene el bit sticky)") +
                              dueno
                        : QStringLiteral("otras cuentas pueden escribirla (permisos de grupo u otros)") + dueno;
     case os::Trust::Unreadable:
@@ -492,8 +492,9 @@ QString RemedioCarpetaLocal(const QString &nativa)
 }
 
 // Each module's shared copy that the launcher would not start for the account running the check,
-// with its owner and the reason. The launcher starts the user's own copy in its place.
-void ComprobarCopiasLocales(Informe &informe, const QString &carpetaLocal)
+// with its owner and the reason. In a folder that no one can swap entries of, the launcher starts
+// the user's own copy in its place; in another, the server's executable.
+void ComprobarCopiasLocales(Informe &informe, const QString &carpetaLocal, bool carpetaSegura)
 {
     const QString propia = CarpetaPropia(carpetaLocal);
     for (const FilaModulo &m : TablaModulos()) {
@@ -505,8 +506,9 @@ void ComprobarCopiasLocales(Informe &informe, const QString &carpetaLocal)
         informe.Agregar(QStringLiteral("local_copy_") + m.codigo.toString(),
                         QStringLiteral("copia local de ") + m.nombre.toString(), Estado::Advertencia,
                         TextoDeRuta(ruta) + QStringLiteral(": ") + MotivoDesconfianza(r, false) +
-                            QStringLiteral(": no se inicia; se usa la copia propia del usuario en ") +
-                            TextoDeRuta(RutaNativa(propia)),
+                            (carpetaSegura ? QStringLiteral(": no se inicia; se usa la copia propia del usuario en ") +
+                                                 TextoDeRuta(RutaNativa(propia))
+                                           : QStringLiteral(": no se inicia")),
                         QStringLiteral("bórrela, o déjela como la dejó la instalación (de los administradores, sin "
                                        "escritura para otros): el lanzador la vuelve a copiar del servidor"));
     }
@@ -555,7 +557,7 @@ void ComprobarCarpetaLocal(Informe &informe)
         informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Ok,
                         nativa + QStringLiteral(" admite escritura: copias locales activas"));
     }
-    ComprobarCopiasLocales(informe, ajuste);
+    ComprobarCopiasLocales(informe, ajuste, carpeta.trust == os::Trust::Trusted);
 }
 
 void ComprobarTemporal(Informe &informe)

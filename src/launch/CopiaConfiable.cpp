@@ -6,10 +6,13 @@
 
 namespace {
 
-bool SePuedeUsar(os::Trust confianza)
+// A missing copy is made by the refresh, and then it is the user's own; unless the folder gives
+// what is created in it to others to write (a Windows ACL), so that it would be another account's
+// to change between its refresh and its start.
+bool SePuedeUsar(os::Trust confianza, const std::filesystem::path &carpeta)
 {
-    // A missing copy is made by the refresh, and then it is the user's own.
-    return confianza == os::Trust::Trusted || confianza == os::Trust::Missing;
+    return confianza == os::Trust::Trusted ||
+           (confianza == os::Trust::Missing && !os::FolderGivesOthersWrite(carpeta));
 }
 
 } // namespace
@@ -29,7 +32,7 @@ QString ElegirCopiaLocal(const QString &carpetaLocal, const QString &nombreEjecu
         return {};
     }
     QString compartida = carpetaLocal + u'\\' + nombreEjecutable;
-    if (SePuedeUsar(os::FileTrust(rutaCompartida.De(compartida)).trust)) {
+    if (SePuedeUsar(os::FileTrust(rutaCompartida.De(compartida)).trust, rutaCarpeta.De(carpetaLocal))) {
         return compartida;
     }
     const QString propia = CarpetaPropia(carpetaLocal);
@@ -37,5 +40,6 @@ QString ElegirCopiaLocal(const QString &carpetaLocal, const QString &nombreEjecu
         return {};
     }
     QString copiaPropia = propia + u'\\' + nombreEjecutable;
-    return SePuedeUsar(os::FileTrust(rutaCopiaPropia.De(copiaPropia)).trust) ? copiaPropia : QString();
+    return SePuedeUsar(os::FileTrust(rutaCopiaPropia.De(copiaPropia)).trust, rutaPropia.De(propia)) ? copiaPropia
+                                                                                                   : QString();
 }

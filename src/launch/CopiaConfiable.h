@@ -8,8 +8,8 @@
 
 // The copy of the module's executable to refresh and start, Windows style, or empty when none
 // may be used and the server's executable is started (no refresh, no notice):
-// - the shared copy (the local folder, a backslash and the executable name) when it is trusted
-//   or missing;
+// - the shared copy (the local folder, a backslash and the executable name) when it is trusted,
+//   or missing in a folder whose new files no other account may write;
 // - else the user's own copy, in the folder named after the account inside the local folder,
 //   created by the launcher so that only the account and the administrators may write it;
 // - empty when the local folder itself lets other accounts swap its entries, when the user's

@@ -86,7 +86,8 @@ void PuntoDeEntrada()
 {
     EstadoSesion &g = Glob_PpalGeneral;
     g.gbPrimeraVez = true;
-    g.gfrmPrincipal = &FrmInicio::Instancia();
+    // The main window object is made once the start-up copy is done (below): nothing before
+    // reads it, and its construction then runs while the verifier connection opens.
 
     if (os::PreviousInstanceRunning()) {
         MostrarError(QStringLiteral("La aplicación está activa"), QStringLiteral("Aviso"));
@@ -124,6 +125,7 @@ void PuntoDeEntrada()
     // The login window's load needs the verifier connection: it opens while the main window is
     // built and shown, once the start-up copy has put the workstation's data source in place.
     AdelantarVerificador();
+    g.gfrmPrincipal = &FrmInicio::Instancia();
     FrmInicio &principal = FrmInicio::Instancia();
     principal.Mostrar();
     principal.repaint();

@@ -69,6 +69,7 @@ private slots:
     void errorMapeado();
     void dosFallasSeguidas();
     void exitoPoneCeroYLaTransaccionSigue();
+    void fallidaConValoresLaTransaccionSigue();
     void sinMostrar_data();
     void sinMostrar();
     void punteroRestaurado();
@@ -197,6 +198,22 @@ void TestSentencias::exitoPoneCeroYLaTransaccionSigue()
     QCOMPARE(mensajes.vistos.size(), 1);
     QString sql = "SELECT monto FROM db_test.claves WHERE id = 10";
     QCOMPARE(ValorConsulta(sql, QVariant()).toDouble(), 2.25);
+}
+
+// The same with bound values on both sides of the failure: the driver's savepoint travels with
+// each statement, and the values (quotes and backslashes among them) arrive as typed.
+void TestSentencias::fallidaConValoresLaTransaccionSigue()
+{
+    MensajesVistos mensajes;
+    const QString nombre = QStringLiteral("a'\\'b"); // a, quote, backslash, quote, b
+    const ado::Parametros fila{QVariant(11), QVariant(nombre), QVariant(1)};
+    QVERIFY(EjecutarSentencia("INSERT INTO db_test.claves VALUES (?, ?, ?)", true, std::nullopt, nullptr, fila));
+    QVERIFY(!EjecutarSentencia("INSERT INTO db_test.claves VALUES (?, ?, ?)", true, std::nullopt, nullptr, fila));
+    QCOMPARE(Glob_PpalGeneral.glErrorNativo, 1);
+    QCOMPARE(mensajes.vistos.size(), 1);
+    QString sql = "SELECT count(*) FROM db_test.claves WHERE id = ? AND nombre = ?";
+    QCOMPARE(ValorConsulta(sql, QVariant(), nullptr, {QVariant(11), QVariant(nombre)}).toInt(), 1);
+    QCOMPARE(mensajes.vistos.size(), 1);
 }
 
 void TestSentencias::sinMostrar_data()

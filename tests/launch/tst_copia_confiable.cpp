@@ -6,6 +6,7 @@
 #include "EntornoLanzamiento.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 #include <sys/stat.h>
@@ -73,6 +74,8 @@ private:
     }
 
     std::unique_ptr<EntornoLanzamiento> entorno_;
+    std::unique_ptr<QTemporaryDir> lanzador_; // the probe's copy and the modules' working folders
+    QString sonda_;
     std::unique_ptr<CuentasPrueba> cuentas_;
     std::optional<CuentaPrueba> usuario_; // the one who clicks
     std::optional<CuentaPrueba> otro_;    // another account of the workstation
@@ -85,13 +88,38 @@ void TestCopiaConfiable::initTestCase()
     if (geteuid() != 0) {
         QSKIP("needs the superuser: creates real accounts with useradd and runs the launcher as them");
     }
+    // The other accounts run the probe and the module: the test's folders and a copy of the probe
+    // (with the modules' working folders beside it) go where every account can reach them, as a
+    // build folder under a private one is not.
+    qputenv("TMPDIR", "/tmp");
     entorno_ = std::make_unique<EntornoLanzamiento>();
-    // Every account reaches the test's folder; the sticky bit keeps each one's entries its own.
+    // The sticky bit keeps each account's entries its own.
     QVERIFY(Modo(entorno_->Raiz(), 01777));
+    lanzador_ = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/velto-lanzador-XXXXXX"));
+    QVERIFY(lanzador_->isValid() && Modo(lanzador_->path(), 0755));
+    sonda_ = lanzador_->filePath(QStringLiteral("sonda_clic"));
+    QVERIFY(QFile::copy(QStringLiteral(SONDA_CLIC), sonda_) && Modo(sonda_, 0755));
+    for (const FilaModulo &m : TablaModulos()) {
+        QVERIFY(QDir().mkpath(lanzador_->path() + QString::fromStdString(
+                                                      os::NativePath(m.carpetaTrabajo.toString().toStdString()).string())));
+    }
     cuentas_ = std::make_unique<CuentasPrueba>();
     usuario_ = cuentas_->Crear("u", entorno_->Raiz());
     otro_ = cuentas_->Crear("o", entorno_->Raiz());
     QVERIFY2(usuario_ && otro_, "useradd refused to create the test accounts");
+    // The accounts run the probe from the build folder and the module in the test's folder: both
+    // must be reachable by them (a clone under a private folder is not).
+    const auto salida = [this](const QString &programa, const QStringList &argumentos) {
+        QProcess p;
+        CuentasPrueba::Preparar(p, *usuario_);
+        p.start(programa, argumentos);
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const bool alcanzable = salida(sonda_, {}) == 2 && // its usage error: it ran
+                            salida(QStringLiteral("/usr/bin/test"), {"-x", entorno_->Raiz()}) == 0;
+    if (!alcanzable) {
+        QSKIP("another account cannot run programs from /tmp here (mounted noexec?)");
+    }
 }
 
 void TestCopiaConfiable::init()
@@ -117,13 +145,14 @@ void TestCopiaConfiable::cleanupTestCase()
 {
     cuentas_.reset();
     entorno_.reset();
+    lanzador_.reset();
 }
 
 std::optional<Clic> TestCopiaConfiable::ClicComo(const CuentaPrueba &cuenta)
 {
     QProcess sonda;
     CuentasPrueba::Preparar(sonda, cuenta);
-    sonda.start(QStringLiteral(SONDA_CLIC), {QStringLiteral("PRE"), entorno_->Servidor()});
+    sonda.start(sonda_, {QStringLiteral("PRE"), entorno_->Servidor()});
     if (!sonda.waitForFinished(60000) || sonda.exitStatus() != QProcess::NormalExit || sonda.exitCode() != 0) {
         qWarning() << "sonda_clic:" << sonda.exitCode() << sonda.readAllStandardError();
         return std::nullopt;
@@ -154,6 +183,8 @@ void TestCopiaConfiable::quienEscribioLaCopia_data()
     QTest::newRow("de root, sin escritura ajena") << 0755 << "root" << "compartida" << false;
     QTest::newRow("enlace a un archivo ajeno") << 01777 << "enlace" << "propia" << true;
     QTest::newRow("escribible por el grupo") << 01777 << "grupo" << "propia" << true;
+    // No folder of the user's own can be made where users may not write: the server's.
+    QTest::newRow("de root con escritura de grupo, carpeta cerrada") << 0755 << "rootGrupo" << "servidor" << false;
     QTest::newRow("carpeta escribible sin sticky") << 0777 << "ninguna" << "servidor" << false;
     QTest::newRow("la propia, al día") << 01777 << "propia" << "compartida" << false;
     QTest::newRow("ninguna aún") << 01777 << "ninguna" << "compartida" << true;
@@ -182,10 +213,12 @@ void TestCopiaConfiable::quienEscribioLaCopia()
         const CuentaPrueba &autor = copia == "plantada" ? o : u;
         QVERIFY(Dueno(compartida, autor.uid, autor.gid));
         QVERIFY(Modo(compartida, copia == "grupo" ? 0775 : 0755));
-    } else if (copia == "root" || copia == "propia") {
+    } else if (copia == "root" || copia == "rootGrupo" || copia == "propia") {
         QVERIFY(EntornoLanzamiento::Escribir(compartida, datosServidor_, fechaServidor_));
         if (copia == "propia") {
             QVERIFY(Dueno(compartida, u.uid, u.gid));
+        } else if (copia == "rootGrupo") {
+            QVERIFY(Modo(compartida, 0775));
         }
     } else if (copia == "enlace") {
         QVERIFY(EntornoLanzamiento::Escribir(ajeno, plantado, fechaServidor_));

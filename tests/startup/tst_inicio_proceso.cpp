@@ -266,6 +266,14 @@ private slots:
         Crear(roto, OrigenDeDatosCon(QStringLiteral("Servername = ") + Ruta(QStringLiteral("sin-servidor"))));
         Crear(bueno, Contenido(qEnvironmentVariable("ODBCINI")));
 
+        // Without the copy, that data source gives the connection's message before the login.
+        Velto sinCopia(dir->path(), QStringLiteral("sin-copia"));
+        sinCopia.Poner(QStringLiteral("ODBCINI"), roto);
+        sinCopia.Iniciar({});
+        QVERIFY(!sinCopia.EsperarLogin());
+        QVERIFY(sinCopia.Ventanas().join(u'\n').contains(QStringLiteral("frmMsgBox\t")));
+        sinCopia.Matar();
+
         Velto velto(dir->path(), QStringLiteral("velto"));
         velto.Poner(QStringLiteral("ODBCINI"), roto);
         velto.Iniciar({bueno, roto});

@@ -82,24 +82,6 @@ void WriteFile(const QString &path)
     f.write("MZ");
 }
 
-// The entry's owner and DACL as SDDL.
-[[maybe_unused]] QString Sddl(const QString &path)
-{
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    std::wstring w = W(path);
-    if (GetNamedSecurityInfoW(w.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
-        return {};
-    wchar_t *text = nullptr;
-    ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
-                                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text,
-                                                         nullptr);
-    const QString s = QString::fromWCharArray(text);
-    LocalFree(text);
-    LocalFree(sd);
-    return s;
-}
-
 // Wine keeps no security descriptor of its own for a file: it derives one from the Unix owner and
 // mode (owner: always the user; DACL: the user, SYSTEM, and Everyone from the mode's "others"
 // bits). An owner set, an entry for a group or another account, a missing DACL, inheritable
@@ -285,6 +267,15 @@ void TestWinTrust::plantedCopyGivesWayToTheUsersOwn()
     const QString own = localWin + "\\" + user + "\\Presupuesto.exe";
     QCOMPARE(ElegirCopiaLocal(localWin, "Presupuesto.exe"), own);
     QCOMPARE(int(os::FolderTrust(P(local + "/" + user)).trust), int(os::Trust::Trusted));
+
+    // A folder whose new files every authenticated user may modify: no shared copy is made, since
+    // another account could change it between its refresh and its start.
+    QVERIFY(QFile::remove(local + "/Presupuesto.exe"));
+    QVERIFY(SetSecurity(local, "D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;%U)(A;;0x1201bf;;;AU)"
+                               "(A;OICIIO;0x1301bf;;;AU)"));
+    if (UnderWine())
+        QEXPECT_FAIL("", kWineSecurity, Continue);
+    QCOMPARE(ElegirCopiaLocal(localWin, "Presupuesto.exe"), own);
 
     // A folder that lets everyone delete what others made: no local copy at all.
     QVERIFY(SetSecurity(local, "D:(A;OICI;FA;;;BA)(A;OICI;FA;;;WD)(A;OICI;FA;;;%U)"));

@@ -130,23 +130,6 @@ void ReapWhenDone(pid_t pid)
     Reaper::Instance().Watch(pid);
 }
 
-// The signals this process ignores, inherited or set here. An exec keeps an ignored signal
-// ignored, so the child puts these back to default; caught ones need nothing, as the C library's
-// child resets every handler before the exec itself.
-sigset_t IgnoredSignals()
-{
-    sigset_t ignored;
-    sigemptyset(&ignored);
-    for (int sig = 1; sig < NSIG; ++sig) {
-        struct sigaction current {};
-        // The C library's own signals refuse the question and stay its own.
-        if (sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
-            current.sa_handler == SIG_IGN)
-            sigaddset(&ignored, sig);
-    }
-    return ignored;
-}
-
 // Starts a program without waiting, as a fresh program starts: its own session (a hang-up of
 // the launcher's terminal does not reach it), an empty signal mask, no signal ignored, no
 // descriptor but the standard three (like a Windows process start without handle inheritance:
@@ -169,15 +152,20 @@ int Spawn(const std::string &program, const std::vector<std::string> &args, cons
     int rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     if (rc == 0 && folder != nullptr)
         rc = posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
-    sigset_t none;
+    // Every signal named for its default disposition, not only those this process ignores (an
+    // exec keeps an ignored signal ignored; a caught one the C library's child resets itself):
+    // that child visits every signal either way, and finding the ignored ones first costs more
+    // than the start itself saves (measured: the click 1.07 x its floor this way, 1.30 x with the
+    // ignored ones asked after, signal by signal or from /proc/self/status).
+    sigset_t none, defaults;
     sigemptyset(&none);
-    const sigset_t ignored = IgnoredSignals();
+    sigfillset(&defaults);
     if (rc == 0)
         rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (rc == 0)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
-        rc = posix_spawnattr_setsigdefault(&attributes, &ignored);
+        rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
 
     if (rc == 0) {
         std::vector<char *> argv;
