@@ -10,6 +10,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <limits>
+
 namespace ado {
 
 namespace {
@@ -18,6 +20,15 @@ using detail::Diagnosing;
 
 SQLWCHAR *Wide(const QString &s) {
     return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
+}
+
+// The connect calls take each length as an SQLSMALLINT; a longer value would arrive cut.
+bool CabeEnLaLlamada(const detail::OdbcTarget &target) {
+    constexpr qsizetype kMaximo = std::numeric_limits<SQLSMALLINT>::max();
+    if (target.dataSourceOnly)
+        return target.dataSource.size() <= kMaximo && target.user.size() <= kMaximo &&
+               target.password.size() <= kMaximo;
+    return target.connectString.size() <= kMaximo;
 }
 
 constexpr SQLULEN kLoginTimeoutSeconds = 15; // the Windows client's default
@@ -46,6 +57,10 @@ bool Connection::Open(const QString &connectionString) {
         return false;
     }
     const detail::OdbcTarget &target = std::get<detail::OdbcTarget>(resolved);
+    if (!CabeEnLaLlamada(target)) {
+        detail::ClientFailure(errors_, codes::kArgumentOutOfRange, codes::kValueTooLongText);
+        return false;
+    }
 
     std::shared_ptr<detail::OdbcHandle> environment = detail::Environment();
     if (!environment) {
