@@ -7,8 +7,11 @@
 //   VELTO_TEST_WINDOW_LOG=<file>      each time a window comes on screen, appends one line
 //                                     "<object name>\t<steady clock in ns>".
 
+#include "platform/os/Display.h"
+#include "platform/os/ProgramArguments.h"
 #include "platform/ui/Ui.h"
 #include "startup/Inicio.h"
+#include "startup/LineaDeComandos.h"
 #include "session/TituloAplicacion.h"
 
 #include <QApplication>
@@ -17,6 +20,9 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -77,11 +83,50 @@ bool HayVentanaVisible()
     return false;
 }
 
+void SinPantalla(const std::string &cual)
+{
+    const std::string linea =
+        (cual.empty() ? std::string("velto: no hay pantalla gráfica (DISPLAY y WAYLAND_DISPLAY están vacías)")
+                      : "velto: no se puede abrir la pantalla " + cual) +
+        ": inicie velto desde el escritorio de una sesión gráfica\n";
+    std::fputs(linea.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// While the toolkit opens the display: a failure to open it is fatal to the toolkit, which would
+// abort with its own advice to reinstall; the user gets one line that names the display instead.
+// The toolkit's other notices of that moment are held back and passed on once it is open.
+QtMessageHandler manejadorAnterior = nullptr;
+QList<std::pair<QtMsgType, QString>> avisosRetenidos;
+
+void AlAbrirPantalla(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
+{
+    if (tipo == QtFatalMsg)
+        SinPantalla(os::DisplayInEnvironment());
+    avisosRetenidos.append({tipo, texto});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    os::RecordProgramArguments(argc, argv);
+    if (const std::optional<int> salida = AtenderOpcionInformativa(os::ProgramArguments(10)))
+        return *salida;
+    // A platform chosen by name (offscreen for the tests) needs no display of the environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && os::DisplayInEnvironment().empty())
+        SinPantalla({});
+
+    // The arguments are the launcher's own (os::ProgramArguments): the toolkit gets none of them
+    // to read as its options.
+    int argcToolkit = argc > 0 ? 1 : 0;
+    manejadorAnterior = qInstallMessageHandler(AlAbrirPantalla);
+    QApplication app(argcToolkit, argv);
+    qInstallMessageHandler(manejadorAnterior);
+    for (const auto &[tipo, texto] : std::as_const(avisosRetenidos))
+        qt_message_output(tipo, QMessageLogContext(), texto);
+    avisosRetenidos.clear();
     QCoreApplication::setApplicationName(TituloAplicacion());
     // The system message boxes' standard buttons in Spanish, as on the users' workstations.
     ui::CargarTraduccionesQt();
