@@ -14,6 +14,8 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataSources.h"
 #include "platform/ado/Recordset.h"
+#include "platform/os/GroupReading.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/ui/Ui.h"
@@ -101,6 +103,52 @@ bool EsClaveIncorrecta(const ado::Connection &cn)
 
 // ---- The settings file ----------------------------------------------------------------------
 
+// The package gives the file to root and the group velto, mode 640, as a dpkg status override,
+// which upgrades keep and a chmod alone does not change for them.
+QString RemedioModoPaquete(const QString &ruta)
+{
+    return QStringLiteral("restablezca dueño y modo del paquete: dpkg-statoverride --force-statoverride-add "
+                          "--update --add root velto 640 ") +
+           ruta;
+}
+
+// An account outside the file's group needs the group, not another mode.
+QString RemedioIlegible(const fs::path &p, const QString &ruta)
+{
+    const QString cuenta = QString::fromStdString(os::UserName());
+    const std::optional<os::GroupReading> grupo = os::GroupReadingOf(p);
+    const QString restablecer = RemedioModoPaquete(ruta);
+    if (!grupo || !grupo->groupMayRead)
+        return restablecer;
+    const QString nombre = QString::fromStdString(grupo->group);
+    if (grupo->accountInGroup && !grupo->processInGroup)
+        return QStringLiteral("la cuenta ") + cuenta + QStringLiteral(" ya está en el grupo ") + nombre +
+               QStringLiteral(": vale desde su próximo inicio de sesión (cierre la sesión y vuelva a entrar)");
+    if (!grupo->accountInGroup)
+        return QStringLiteral("agregue la cuenta al grupo que lee los ajustes: adduser ") + cuenta + u' ' + nombre +
+               QStringLiteral(", y vuelva a iniciar la sesión de esa cuenta");
+    return restablecer;
+}
+
+// Keys written twice: the last one counts, which an administrator who edits the first one
+// does not see.
+void ComprobarClavesRepetidas(Informe &informe, const fs::path &p, const QString &ruta)
+{
+    const std::optional<std::string> texto = os::ini::ReadWholeFile(p);
+    if (!texto)
+        return;
+    QStringList repetidas;
+    for (const os::ini::Entry &e : os::ini::RepeatedKeys(os::ini::Parse(*texto)))
+        repetidas << u'[' + QString::fromStdString(e.section) + QStringLiteral("] ") + QString::fromStdString(e.key);
+    if (repetidas.isEmpty())
+        return;
+    informe.Agregar(QStringLiteral("settings_repeated"), QStringLiteral("claves repetidas en los ajustes"),
+                    Estado::Advertencia,
+                    repetidas.join(QStringLiteral(", ")) + QStringLiteral(" aparece más de una vez en ") + ruta +
+                        QStringLiteral(": vale la última"),
+                    QStringLiteral("deje una sola línea por clave"));
+}
+
 void ComprobarAjustes(Informe &informe)
 {
     const QString titulo = QStringLiteral("archivo de ajustes");
@@ -125,22 +173,22 @@ void ComprobarAjustes(Informe &informe)
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Falla,
                         ruta + QStringLiteral(" (modo ") + modo +
                             QStringLiteral(") no es legible por esta cuenta: el programa no tiene la clave del verificador"),
-                        QStringLiteral("dé lectura al grupo de los usuarios del puesto: chgrp velto ") + ruta +
-                            QStringLiteral(" && chmod 640 ") + ruta);
+                        RemedioIlegible(p, ruta));
         return;
     }
+    ComprobarClavesRepetidas(informe, p, ruta);
     const fs::perms perm = st.permissions();
     if ((perm & (fs::perms::others_read | fs::perms::others_write)) != fs::perms::none) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Falla,
                         ruta + QStringLiteral(" (modo ") + modo +
                             QStringLiteral(") es accesible por todos los usuarios y guarda la clave del verificador"),
-                        QStringLiteral("chmod 640 ") + ruta + QStringLiteral(" (grupo de los usuarios del puesto)"));
+                        RemedioModoPaquete(ruta));
         return;
     }
     if ((perm & fs::perms::group_write) != fs::perms::none) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Advertencia,
                         ruta + QStringLiteral(" (modo ") + modo + QStringLiteral(") es modificable por su grupo"),
-                        QStringLiteral("chmod 640 ") + ruta);
+                        RemedioModoPaquete(ruta));
         return;
     }
     const QString prefijo = QString::fromStdString(os::Setting("database", "password_prefix", "V")).trimmed();
@@ -160,7 +208,7 @@ void ComprobarOrigen(Informe &informe, const QString &nombre, const QString &id,
 {
     const QString titulo = QStringLiteral("origen de datos ") + Entre(nombre);
     const QString remedio = QStringLiteral("defina el origen de datos ") + Entre(nombre) +
-                            QStringLiteral(" en /etc/odbc.ini con su controlador en /etc/odbcinst.ini (README, Administración)");
+                            QStringLiteral(" en /etc/odbc.ini con su controlador en /etc/odbcinst.ini (/usr/share/doc/velto/README.md.gz, Administración)");
     const std::optional<ado::DataSource> ds = ado::FindDataSource(nombre);
     if (!ds) {
         informe.Agregar(id, titulo, siFalta, QStringLiteral("no está definido") + uso, remedio);
@@ -199,6 +247,12 @@ std::unique_ptr<ado::Connection> ComprobarVerificador(Informe &informe)
     const QString titulo = QStringLiteral("cuenta verificadora");
     const QString usuario = UsuarioVerificador();
     const QString ruta = QString::fromStdString(os::SettingsPath());
+    if (os::SettingsUnreadable()) {
+        informe.Agregar(QStringLiteral("verifier"), titulo, Estado::Falla,
+                        QStringLiteral("sin clave: esta cuenta no puede leer ") + ruta +
+                            QStringLiteral(" (vea el archivo de ajustes): la ventana de inicio no puede consultar la base"));
+        return nullptr;
+    }
     if (ClaveVerificador().isEmpty()) {
         informe.Agregar(QStringLiteral("verifier"), titulo, Estado::Falla,
                         QStringLiteral("verifier_password está vacío: la ventana de inicio no puede consultar la base"),
@@ -467,8 +521,9 @@ void ComprobarPantalla(Informe &informe)
     const QString titulo = QStringLiteral("pantalla");
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (app == nullptr) {
-        informe.Agregar(QStringLiteral("screen"), titulo, Estado::Ok,
-                        QStringLiteral("sin pantalla en esta sesión: no comprobada"));
+        informe.Agregar(QStringLiteral("screen"), titulo, Estado::Advertencia,
+                        QStringLiteral("sin pantalla en esta sesión: no comprobada"),
+                        QStringLiteral("para comprobarla, ejecute velto-diagnostico en la sesión gráfica del puesto"));
         return;
     }
     const QString plataforma = QGuiApplication::platformName();
@@ -656,6 +711,10 @@ std::vector<Resultado> Diagnosticar(const Opciones &opciones)
         secretos << password << password.toUpper() << ClaveBase(password.toUpper())
                  << InvertirCadena(password.toUpper());
         ComprobarUsuario(informe, *opciones.usuario, mensajes);
+    } else if (opciones.usuarioSinDatos) {
+        informe.Agregar(QStringLiteral("user_login"), QStringLiteral("inicio de sesión del usuario"), Estado::Falla,
+                        QStringLiteral("la entrada estándar no trajo el usuario y la clave"),
+                        QStringLiteral("escriba el usuario y su clave en la entrada estándar, una línea cada uno"));
     }
     for (Resultado &r : informe.resultados) {
         r.motivo = Ocultar(r.motivo, secretos);
