@@ -282,7 +282,8 @@ private slots:
         auto held = std::make_unique<Connection>();
         QVERIFY2(held->Open(cadena), qPrintable(Volcado(held->errors())));
         QVERIFY(held->Execute(QStringLiteral("SELECT 1")));
-        const QString pgctl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
+        QVERIFY2(Ejecutar(QStringLiteral("bash"), {script, QStringLiteral("bindir"), dir}, &out), qPrintable(out));
+        const QString pgctl = out.trimmed() + QStringLiteral("/pg_ctl");
         QVERIFY2(ComoServidor(pgctl,
                               {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-m"),
                                QStringLiteral("smart"), QStringLiteral("-W"), QStringLiteral("stop")},
