@@ -35,6 +35,16 @@ void ImprimirRazon(const char *que, double medida, double piso, const char *unid
     std::fflush(stdout);
 }
 
+Corrida::Corrida(const QString &nombre)
+    : dir(QStringLiteral("/tmp/velto-bench-%1-XXXXXX").arg(nombre)), raiz(dir.path()), cargaInicial(Carga()),
+      env(QProcessEnvironment::systemEnvironment())
+{
+    if (!dir.isValid())
+        return;
+    CarpetasPrivadas(raiz, env);
+    EntornoFijo(env);
+}
+
 void EntornoFijo(QProcessEnvironment &env)
 {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
@@ -155,6 +165,22 @@ QString PantallaXvfb::Arrancar()
     if (numero.isEmpty())
         return {};
     return QLatin1Char(':') + QString::fromLatin1(numero);
+}
+
+bool ElegirPantalla(bool offscreen, PantallaXvfb &xvfb, QProcessEnvironment &env, const char *quien)
+{
+    if (offscreen) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return true;
+    }
+    const QString d = xvfb.Arrancar();
+    if (d.isEmpty()) {
+        std::fprintf(stderr, "%s: Xvfb did not start; try --offscreen\n", quien);
+        return false;
+    }
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), d);
+    return true;
 }
 
 } // namespace bench

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <utility>
 #include <vector>
@@ -47,6 +48,18 @@ bool LeerEntornoServidor(const QString &archivo, QProcessEnvironment &env);
 // the program's code in process.
 void TomarEntorno(const QProcessEnvironment &env);
 
+// The start of a run: its own folder in /tmp (removed with the object), the private user folders
+// of its programs in it, and the environment every program of the run gets (EntornoFijo).
+struct Corrida {
+    explicit Corrida(const QString &nombre);
+    bool Valida() const { return dir.isValid(); }
+
+    QTemporaryDir dir;
+    QString raiz;
+    QString cargaInicial; // the load average at the start
+    QProcessEnvironment env;
+};
+
 // A throwaway cluster started afresh with scripts/pg_cluster in a folder of the run, stopped
 // when the object goes.
 class ServidorBench {
@@ -82,5 +95,9 @@ public:
 private:
     QProcess xvfb_;
 };
+
+// The display of the programs a benchmark starts: the offscreen platform, or a private Xvfb
+// display started in xvfb. False, after saying so on behalf of quien, when Xvfb did not start.
+bool ElegirPantalla(bool offscreen, PantallaXvfb &xvfb, QProcessEnvironment &env, const char *quien);
 
 } // namespace bench

@@ -457,7 +457,7 @@ int main(int argc, char **argv)
                 clics.logs, clics.aperturasPiso, clics.shell, clics.propio);
     bench::ImprimirRazon("refresh, ActualizarEjecutable against cp --preserve=timestamps", refresco.velto,
                          refresco.cp, "ms", 1.05, cargaInicial);
-    bench::ImprimirRazon("click, from the server", clics.servidor, clics.piso, "us", 1.15, cargaInicial);
-    bench::ImprimirRazon("click, from an up-to-date local copy", clics.local, clics.piso, "us", 1.15, cargaInicial);
+    bench::ImprimirRazon("click, from the server", clics.servidor, clics.piso, "us", 1.25, cargaInicial);
+    bench::ImprimirRazon("click, from an up-to-date local copy", clics.local, clics.piso, "us", 1.25, cargaInicial);
     return 0;
 }

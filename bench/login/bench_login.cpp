@@ -10,23 +10,16 @@
 // the server's log. Prints the medians, their ratio and the statement counts.
 
 #include "EntornoBench.h"
-#include "login/frmLogin.h"
+#include "LogServidor.h"
+#include "SesionBench.h"
 #include "mainwindow/FrmInicio.h"
-#include "messages/frmMsgBox.h"
 #include "platform/ado/Connection.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
-#include "startup/Inicio.h"
-#include "session/TerminarPrograma.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -46,98 +39,25 @@ double AhoraMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// What one round sent, read from the server's log.
-struct Enviado {
-    QStringList mensajes; // each query message logged (first line), savepoint names made alike
-    int conexiones = 0;   // sessions authorised
-
-    // The statements the program's own steps ask for: the messages split into their
-    // statements, without what the ODBC driver adds on its own (its settings when it connects,
-    // the savepoint around each statement of protocol 7.4-2).
-    QStringList Sentencias() const {
-        static const QRegularExpression propias(
-            QStringLiteral("^(SAVEPOINT _EXEC_SVP|RELEASE _EXEC_SVP|SET DateStyle|SET extra_float_digits|"
-                           "show transaction_isolation|select oid, typbasetype from pg_type where typname = 'lo')"));
-        QStringList s;
-        for (const QString &m : mensajes)
-            for (const QString &parte : m.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                if (!propias.match(parte.trimmed()).hasMatch())
-                    s << parte.trimmed();
-        return s;
-    }
-};
-
-class LogServidor {
-public:
-    explicit LogServidor(QString archivo) : archivo_(std::move(archivo)) {}
-    void Marcar() { desde_ = QFileInfo(archivo_).size(); }
-    Enviado Leer() const {
-        Enviado e;
-        QFile f(archivo_);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(desde_))
-            return e;
-        static const QRegularExpression sentencia(QStringLiteral(R"(\bLOG:  (?:statement|execute [^:]*): (.*)$)"));
-        static const QRegularExpression punto(QStringLiteral("_EXEC_SVP_[0-9A-Fa-fx]+"));
-        for (const QByteArray &bruta : f.readAll().split('\n')) {
-            const QString linea = QString::fromUtf8(bruta);
-            if (const QRegularExpressionMatch m = sentencia.match(linea); m.hasMatch())
-                e.mensajes << m.captured(1).trimmed().replace(punto, QStringLiteral("_EXEC_SVP"));
-            else if (linea.contains(QLatin1String("LOG:  connection authorized:")))
-                ++e.conexiones;
-        }
-        return e;
-    }
-
-private:
-    QString archivo_;
-    qint64 desde_ = 0;
-};
+using bench::Enviado;
+using bench::LogServidor;
 
 // --- the program ---------------------------------------------------------------------------
 
-struct Cajas {
-    QStringList vistas; // boxes shown during a round: none is expected
-    int terminaciones = 0;
-};
-
-void ResetearSesion() {
-    EstadoSesion &g = Glob_PpalGeneral;
-    g.Reiniciar();
-    g.gbPrimeraVez = true;
-    g.gfrmPrincipal = &FrmInicio::Instancia();
-    InicializarSesion();
-    g.gvArgumentos = QStringList{QString()};
-}
+using bench::Cajas;
 
 // Loads the login window (verifier connection, employee lookup), then times Enter in the
 // password box, the session opening and the main window's first activation.
 std::optional<double> RondaPrograma(Cajas &cajas, LogServidor &log, Enviado &enviado) {
-    ResetearSesion();
-    frmLogin &login = frmLogin::Instancia();
-    login.cerrar_inicio = true;
+    bench::ResetearSesion();
     std::optional<double> ms;
-    QTimer::singleShot(0, &login, [&] {
-        QElapsedTimer espera;
-        espera.start();
-        while (!(login.isActiveWindow() && !login.bCargandoForm && !login.Timer1()->isActive()) &&
-               espera.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        login.textLoginName()->setText(QString::fromLatin1(kUsuario));
-        login.textPassword()->setFocus();
-        QApplication::processEvents();
-        login.textPassword()->setText(QString::fromLatin1(kClave));
+    bench::IngresarEnVentana(QString::fromLatin1(kUsuario), QString::fromLatin1(kClave), [&] {
         log.Marcar();
         const double t0 = AhoraMs();
-        login.EnterEnPassword(); // closes the window on success, which ends its modal display
-        // The main window becomes the active one once the login window has gone.
-        QEvent activacion(QEvent::WindowActivate);
-        QApplication::sendEvent(&FrmInicio::Instancia(), &activacion);
+        bench::EnterYActivacion();
         ms = AhoraMs() - t0;
         enviado = log.Leer();
-        if (login.isVisible())
-            login.hide();
     });
-    login.MostrarModal();
     const EstadoSesion &g = Glob_PpalGeneral;
     const FrmInicio &principal = FrmInicio::Instancia();
     // Ready: tiles prepared, the main connection closed, the module command line built.
@@ -283,8 +203,8 @@ bool RondaOdbc(Odbc &odbc, const Verificador &verificador, LogServidor &log, Env
     uno(QStringLiteral("SELECT mensaje,boton,tipo_ventana,boton_default,titulo,help FROM %1.errores_vb  "
                        "WHERE codigo_error=58")
             .arg(propietario));
-    // First activation: the date, the user's systems, one permission question per system.
-    uno(QStringLiteral("SELECT sysdate FROM dual"));
+    // First activation: the user's systems, one permission question per system (the date is
+    // the one the session opening read).
     const QStringList sistemas = uno(
         QStringLiteral("SELECT DISTINCT sistema FROM %1.USUARIO_MENU WHERE usuario = ?").arg(propietario), {usuario});
     for (const QString &sistema : sistemas)
@@ -326,14 +246,10 @@ int main(int argc, char **argv) {
     }
     // The program runs in this process: the folders and the server's variables become its own.
     bench::TomarEntorno(env);
-    if (!bench::Psql(env, QStringLiteral("ALTER SYSTEM SET log_statement = 'all';\n"
-                                         "ALTER SYSTEM SET log_connections = on;\n"
-                                         "SELECT pg_reload_conf();\n"))) {
+    if (!bench::RegistrarSentencias(env)) {
         std::fprintf(stderr, "bench_login: could not turn the statement log on\n");
         return 1;
     }
-    QByteArray verificador;
-    bench::Psql(env, QStringLiteral("SELECT 1;"), &verificador); // the reload takes effect for new sessions
     Verificador cuentaVerificador;
     {
         QFile ini(qEnvironmentVariable("VELTO_CONFIG"));
@@ -350,17 +266,8 @@ int main(int argc, char **argv) {
 
     QApplication app(argc, argv);
     Cajas cajas;
-    frmMsgBox::ResponderEnTests([&](frmMsgBox &caja) {
-        cajas.vistas << caja.titulo + QStringLiteral(": ") + caja.Mensaje;
-        if (QPushButton *b = caja.CmdGenerico(1))
-            b->click();
-    });
-    ui::ResponderMessageBoxEnTests([&](const ui::MessageBoxMostrado &m) {
-        cajas.vistas << m.titulo + QStringLiteral(": ") + m.texto;
-        return int(ui::IDOK);
-    });
-    FijarTerminacionEnTests([&] { ++cajas.terminaciones; });
-    ResetearSesion();
+    bench::ResponderCajas(cajas);
+    bench::ResetearSesion();
     FrmInicio::Instancia().Mostrar();
 
     LogServidor log(servidor + QStringLiteral("/log/postgresql.log"));
@@ -393,18 +300,7 @@ int main(int argc, char **argv) {
         for (const QString &m : enviadoPrograma.mensajes)
             std::printf("  %s\n", qPrintable(m));
     }
-    // What the steps ask for: BEGIN, the user check, owner parameter, owner function,
-    // municipality, server folder, date; three statements per missing web-link parameter; the
-    // exit message; the date, the systems and one question per system; the two rollbacks.
-    QByteArray sistemas, faltantes;
-    bench::Psql(env,
-                QStringLiteral("SELECT count(DISTINCT sistema) FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';"),
-                &sistemas);
-    bench::Psql(env,
-                QStringLiteral("SELECT 3 - count(*) FROM owner_velto.config WHERE sistema = 'CAS' AND "
-                               "nombre_parametro IN ('URL_VELTO', 'URL_ZURPA', 'URL_NOLFE_WEB');"),
-                &faltantes);
-    const int esperadas = 7 + 3 * faltantes.trimmed().toInt() + 1 + 2 + sistemas.trimmed().toInt() + 2;
+    const int esperadas = bench::SentenciasDelIngreso(env);
 
     const QStringList sp = enviadoPrograma.Sentencias(), sf = enviadoPiso.Sentencias();
     const double mp = bench::Mediana(programa), mf = bench::Mediana(piso);

@@ -207,14 +207,12 @@ int main(int argc, char **argv) {
             detalle = true;
     }
 
-    QTemporaryDir dir(QStringLiteral("/tmp/velto-bench-memory-XXXXXX"));
-    if (!dir.isValid())
+    bench::Corrida corrida(QStringLiteral("memory"));
+    if (!corrida.Valida())
         return 1;
-    const QString raiz = dir.path();
-    const QString cargaInicial = bench::Carga();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    bench::CarpetasPrivadas(raiz, env);
-    bench::EntornoFijo(env);
+    const QString &raiz = corrida.raiz;
+    const QString &cargaInicial = corrida.cargaInicial;
+    QProcessEnvironment &env = corrida.env;
     QDir().mkpath(raiz + QStringLiteral("/logs"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
 

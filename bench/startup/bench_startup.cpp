@@ -113,17 +113,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (offscreen) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        const QString d = xvfb.Arrancar();
-        if (d.isEmpty()) {
-            std::fprintf(stderr, "bench_startup: Xvfb did not start; try --offscreen\n");
-            return 1;
-        }
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("DISPLAY"), d);
-    }
+    if (!bench::ElegirPantalla(offscreen, xvfb, env, "bench_startup"))
+        return 1;
 
     const Programa velto{QStringLiteral(VELTO_EXE),
                          servidor ? QStringList{QStringLiteral("frmLogin")}

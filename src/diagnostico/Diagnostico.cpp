@@ -7,6 +7,7 @@
 #include "db/CuentaVerificador.h"
 #include "db/SistemasUsuario.h"
 #include "launch/CarpetasLog.h"
+#include "launch/CopiaConfiable.h"
 #include "launch/Lanzamiento.h"
 #include "launch/RutaNativa.h"
 #include "launch/TablaModulos.h"
@@ -18,6 +19,7 @@
 #include "platform/os/IniFile.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
+#include "platform/os/Trust.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
 #include "session/RequisitosPuesto.h"
@@ -469,6 +471,60 @@ void ComprobarLogs(Informe &informe, bool hayHome)
 
 // ---- The workstation ------------------------------------------------------------------------
 
+// Why an entry of the local folder is not trusted, for the administrator.
+QString MotivoDesconfianza(const os::TrustReport &r, bool carpeta)
+{
+    const QString dueno = r.owner.empty() ? QString()
+                                          : QStringLiteral(" (dueño ") + QString::fromStdString(r.owner) + u')';
+    switch (r.trust) {
+    case os::Trust::NotPlain:
+        return carpeta ? QStringLiteral("no es una carpeta")
+                       : QStringLiteral("es un enlace simbólico o no es un archivo común") + dueno;
+    case os::Trust::ForeignOwner:
+        return QStringLiteral("su dueño es la cuenta ") + QString::fromStdString(r.owner) +
+               QStringLiteral(", que no es la de este usuario ni la de los administradores");
+    case os::Trust::OthersMayWrite:
+        return carpeta ? QStringLiteral("otras cuentas pueden reemplazar sus archivos (admiten escritura de otros "
+                                        "y no tiene el bit sticky)") +
+                             dueno
+                       : QStringLiteral("otras cuentas pueden escribirla (permisos de grupo u otros)") + dueno;
+    case os::Trust::Unreadable:
+        return QStringLiteral("no se pudieron leer su dueño ni sus permisos");
+    case os::Trust::Trusted:
+    case os::Trust::Missing:
+        break;
+    }
+    return {};
+}
+
+QString RemedioCarpetaLocal(const QString &nativa)
+{
+    return QStringLiteral("créela (o corríjala) como administrador, de modo que solo el dueño de cada archivo "
+                          "pueda cambiarlo: ") +
+           QString::fromStdString(os::SafeFolderCreation(nativa.toStdString()));
+}
+
+// Each module's shared copy that the launcher would not start for the account running the check,
+// with its owner and the reason. The launcher starts the user's own copy in its place.
+void ComprobarCopiasLocales(Informe &informe, const QString &carpetaLocal)
+{
+    const QString propia = CarpetaPropia(carpetaLocal);
+    for (const FilaModulo &m : TablaModulos()) {
+        const QString copia = carpetaLocal + u'\\' + NombreEjecutableModulo(m);
+        const fs::path ruta = RutaNativa(copia);
+        const os::TrustReport r = os::FileTrust(ruta);
+        if (r.trust == os::Trust::Trusted || r.trust == os::Trust::Missing)
+            continue;
+        informe.Agregar(QStringLiteral("local_copy_") + m.codigo.toString(),
+                        QStringLiteral("copia local de ") + m.nombre.toString(), Estado::Advertencia,
+                        TextoDeRuta(ruta) + QStringLiteral(": ") + MotivoDesconfianza(r, false) +
+                            QStringLiteral(": no se inicia; se usa la copia propia del usuario en ") +
+                            TextoDeRuta(RutaNativa(propia)),
+                        QStringLiteral("bórrela, o déjela como la dejó la instalación (de los administradores, sin "
+                                       "escritura para otros): el lanzador la vuelve a copiar del servidor"));
+    }
+}
+
 void ComprobarCarpetaLocal(Informe &informe)
 {
     const QString titulo = QStringLiteral("carpeta de copias locales");
@@ -496,8 +552,23 @@ void ComprobarCarpetaLocal(Informe &informe)
         return;
     }
     prueba.close();
-    informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Ok,
-                    nativa + QStringLiteral(" admite escritura: copias locales activas"));
+    const os::TrustReport carpeta = os::FolderTrust(p);
+    if (carpeta.trust != os::Trust::Trusted) {
+        informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Advertencia,
+                        nativa + QStringLiteral(": ") + MotivoDesconfianza(carpeta, true) +
+                            QStringLiteral(": otras cuentas podrían cambiar lo que guarda, así que no se inicia "
+                                           "ninguna copia local, los sistemas se inician desde el servidor"),
+                        RemedioCarpetaLocal(nativa));
+    } else if (os::FolderGivesOthersWrite(p)) {
+        informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Advertencia,
+                        nativa + QStringLiteral(": los archivos que se crean en ella quedan escribibles por otras "
+                                                "cuentas (permisos heredados): cada usuario usa una copia propia"),
+                        RemedioCarpetaLocal(nativa));
+    } else {
+        informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Ok,
+                        nativa + QStringLiteral(" admite escritura: copias locales activas"));
+    }
+    ComprobarCopiasLocales(informe, ajuste);
 }
 
 void ComprobarTemporal(Informe &informe)

@@ -66,7 +66,8 @@ QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &c
     // One look-up per file. The same instant always gives the same text, so the texts are
     // only made (a time-zone conversion each) when the instants differ.
     const std::optional<os::FileStatus> estadoServidor = os::Status(servidor);
-    const std::optional<os::FileStatus> estadoLocal = os::Status(local);
+    // The local copy as itself: a link in its place is not followed (it has no length).
+    const std::optional<os::FileStatus> estadoLocal = os::EntryStatus(local);
     const std::uint64_t longitudServidor = estadoServidor ? estadoServidor->length.value_or(0) : 0;
     std::uint64_t longitudLocal = estadoLocal ? estadoLocal->length.value_or(0) : 0;
     const auto instanteServidor = estadoServidor ? std::optional(estadoServidor->lastWrite) : std::nullopt;
@@ -78,7 +79,7 @@ QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &c
     if (desactualizada) {
         // Without a readable server file there is nothing to refresh from: keep the local copy.
         const bool servidorLegible = !TextoFechaHora(instanteServidor).isEmpty() && SePuedeLeer(servidor);
-        const bool haycopia = os::Exists(local);
+        const bool haycopia = estadoLocal.has_value();
         if (!servidorLegible && haycopia) {
             return longitudLocal != 0 ? copiaLocal : ejecutableServidor;
         }

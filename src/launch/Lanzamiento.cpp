@@ -2,6 +2,7 @@
 
 #include "launch/ActualizarEjecutable.h"
 #include "launch/CarpetasLog.h"
+#include "launch/CopiaConfiable.h"
 #include "launch/EjecutarPrograma.h"
 #include "launch/RutaNativa.h"
 #include "launch/TablaModulos.h"
@@ -35,7 +36,11 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     const QString local = CarpetaLocal();
     static RutaNativaRecordada carpetaLocal;
     if (os::Exists(carpetaLocal.De(local))) {
-        ruta = ActualizarEjecutable(ejecutableServidor, local + u'\\' + nombreEjecutable);
+        // A copy another account could have planted is never started: the user's own copy, or
+        // else the server's executable.
+        const QString copia = ElegirCopiaLocal(local, nombreEjecutable);
+        if (!copia.isEmpty())
+            ruta = ActualizarEjecutable(ejecutableServidor, copia);
     }
     if (principal)
         principal->EscribirPanel(kPanelLanzamiento,

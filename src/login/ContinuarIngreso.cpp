@@ -70,7 +70,11 @@ void ContinuarIngreso(frmLogin &login)
     enPrincipal([&](VentanaPrincipal &p) { p.Ventana().setWindowTitle(g.gsMunicipalidad); });
     enPrincipal([](VentanaPrincipal &p) { p.EscribirPanel(1, QStringLiteral("Seleccione el sistema a usar")); });
     enPrincipal([&](VentanaPrincipal &p) { p.EscribirPanel(3, g.gsUsuario); });
-    enPrincipal([](VentanaPrincipal &p) { p.EscribirPanel(4, FechaCortaRegional(FechaServidor(false).date())); });
+    g.gdFechaServidor.reset();
+    enPrincipal([&](VentanaPrincipal &p) {
+        g.gdFechaServidor = FechaServidor(false).date();
+        p.EscribirPanel(4, FechaCortaRegional(*g.gdFechaServidor));
+    });
 
     struct Enlace {
         QString *propiedad;

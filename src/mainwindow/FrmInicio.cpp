@@ -34,6 +34,8 @@
 
 #include <array>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -368,7 +370,9 @@ void FrmInicio::PrimeraActivacion() {
         return;
     activando_ = true;
 
-    Atrapado([this] { EscribirPanel(4, FechaCortaRegional(FechaServidor(false).date())); });
+    // The date the session opening has just read, or the server's when it could not.
+    const std::optional<QDate> leida = std::exchange(g.gdFechaServidor, std::nullopt);
+    Atrapado([&] { EscribirPanel(4, FechaCortaRegional(leida ? *leida : FechaServidor(false).date())); });
     Atrapado([this] {
         for (const Modulo &m : modulos_)
             if (m.fila->codigo == u"BIE" || m.fila->codigo == u"PRE")

@@ -20,6 +20,7 @@ void EstadoSesion::Reiniciar()
     glTipoConexion = 0;
     gsCadenaConexion.clear();
     gcnConexion.reset();
+    gdFechaServidor.reset();
     gcnVerificador.reset();
     glErrorNativo = 0;
     gsOwner.clear();

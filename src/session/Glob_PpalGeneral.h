@@ -2,10 +2,12 @@
 // The process-wide session state. Every subsystem reads and assigns these fields directly,
 // always on the user-interface thread; there is no locking and no change notification.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ado {
 class Connection;
@@ -37,6 +39,9 @@ struct EstadoSesion {
     QString gsMunicipalidad;
     QString gsVeltoHome;
     QString gsParametros;
+    // The server's date read by the session opening for panel 4, kept for the main window's
+    // first activation that follows it, so that the server is asked once per login.
+    std::optional<QDate> gdFechaServidor;
     QString gsMsgSalirTexto;
     std::int16_t giMsgSalirBoton = 0;
     std::int16_t giMsgSalirTipoVentana = 0;

@@ -93,16 +93,9 @@ void PuntoDeEntrada()
 {
     EstadoSesion &g = Glob_PpalGeneral;
     g.gbPrimeraVez = true;
-    // The login window's load needs the verifier connection: it opens while the main window is
-    // built and shown. Only a first instance opens it.
-    const bool otraInstancia = os::PreviousInstanceRunning();
-    if (!otraInstancia) {
-        AvisarAjustesIlegibles();
-        AdelantarVerificador();
-    }
     g.gfrmPrincipal = &FrmInicio::Instancia();
 
-    if (otraInstancia) {
+    if (os::PreviousInstanceRunning()) {
         MostrarError(QStringLiteral("La aplicación está activa"), QStringLiteral("Aviso"));
         return;
     }
@@ -131,9 +124,14 @@ void PuntoDeEntrada()
         MostrarError(QStringLiteral("Error Interno.No se puede configurar el puesto local. No se puede acceder al "
                                     "Servidor"),
                      QStringLiteral("Error"));
+        TerminarPrograma();
         return;
     }
 
+    // The login window's load needs the verifier connection: it opens while the main window is
+    // built and shown, once the start-up copy has put the workstation's data source in place.
+    AvisarAjustesIlegibles();
+    AdelantarVerificador();
     FrmInicio &principal = FrmInicio::Instancia();
     principal.Mostrar();
     principal.repaint();

@@ -52,6 +52,9 @@ enum class Averia {
     SinCarpetaLog,
     TestLogSoloLectura,
     CarpetaLocalEsArchivo,
+    CarpetaLocalSinSticky,
+    CopiaLocalEscribible,
+    CopiaLocalAjena,
     SinCarpetaTemporal,
     PantallaInalcanzable,
     UsuarioClaveErronea,
@@ -249,6 +252,12 @@ void TstDiagnostico::instalacionAveriada_data()
     QTest::newRow("read-only Test.log") << Averia::TestLogSoloLectura << "log_forms" << "failed" << "solo lectura";
     QTest::newRow("local folder is a file") << Averia::CarpetaLocalEsArchivo << "local_folder" << "failed"
                                             << "no es una carpeta";
+    QTest::newRow("local folder others may write, not sticky")
+        << Averia::CarpetaLocalSinSticky << "local_folder" << "warning" << "no tiene el bit sticky";
+    QTest::newRow("local copy others may write") << Averia::CopiaLocalEscribible << "local_copy_PRE" << "warning"
+                                                 << "otras cuentas pueden escribirla";
+    QTest::newRow("local copy of another account") << Averia::CopiaLocalAjena << "local_copy_CTA" << "warning"
+                                                   << "su dueño es la cuenta 54321";
     QTest::newRow("temporary folder missing") << Averia::SinCarpetaTemporal << "temp_space" << "failed"
                                               << "110 MB";
     QTest::newRow("display that cannot be reached") << Averia::PantallaInalcanzable << "screen" << "warning"
@@ -381,6 +390,27 @@ void TstDiagnostico::instalacionAveriada()
         a.close();
         break;
     }
+    case Averia::CarpetaLocalSinSticky:
+        QVERIFY(QFile::setPermissions(local_, QFileDevice::Permissions(0x7777)));
+        deshacer = [this] { QFile::setPermissions(local_, QFileDevice::Permissions(0x7755)); };
+        break;
+    case Averia::CopiaLocalEscribible:
+    case Averia::CopiaLocalAjena: {
+        const QString copia =
+            local_ + (averia == Averia::CopiaLocalAjena ? QStringLiteral("/Contabilidad.exe") : QStringLiteral("/Presupuesto.exe"));
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        if (averia == Averia::CopiaLocalAjena) {
+            if (geteuid() != 0)
+                QSKIP("only the superuser can give a file to another account");
+            QCOMPARE(::chown(QFile::encodeName(copia).constData(), 54321, 54321), 0);
+        } else {
+            QVERIFY(QFile::setPermissions(copia, QFileDevice::Permissions(0x7775)));
+        }
+        deshacer = [copia] { QFile::remove(copia); };
+        break;
+    }
     case Averia::SinCarpetaTemporal:
         entorno_.insert(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("no-existe")));
         break;
@@ -420,6 +450,8 @@ void TstDiagnostico::instalacionAveriada()
     QVERIFY2(linea.value(u"reason").toString().contains(motivo), qPrintable(linea.value(u"reason").toString()));
     if (estado == u"failed")
         QVERIFY2(!linea.value(u"action").toString().isEmpty(), qPrintable(id));
+    if (averia == Averia::CarpetaLocalSinSticky)
+        QVERIFY(linea.value(u"action").toString().contains(QStringLiteral("install -d -m 1777 -o root -g root ") + local_));
     QCOMPARE(s.codigo, estado == u"failed" ? 1 : 0);
     // The plain line says the same.
     const QString titulo = linea.value(u"title").toString();

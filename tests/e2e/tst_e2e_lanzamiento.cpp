@@ -7,6 +7,8 @@
 #include "e2e/CarpetaServidor.h"
 #include "e2e/EsperasE2E.h"
 #include "e2e/VeltoReal.h"
+#include "launch/CuentasPrueba.h"
+#include "platform/os/Os.h"
 #include "support/ServidorPrueba.h"
 
 #include <QDateTime>
@@ -15,6 +17,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace e2e;
 
@@ -23,6 +27,7 @@ namespace {
 // What the test module program recorded about its start.
 struct Arranque {
     QString ejecutable, carpeta;
+    QString uid; // the account it ran as
     QStringList argumentos;
 };
 
@@ -38,6 +43,8 @@ std::optional<Arranque> LeerArranque(const QString &archivo) {
             a.ejecutable = valor;
         else if (clave == QLatin1String("cwd"))
             a.carpeta = valor;
+        else if (clave == QLatin1String("uid"))
+            a.uid = valor;
         else if (clave == QLatin1String("arg"))
             a.argumentos << valor;
     }
@@ -68,6 +75,7 @@ private slots:
     void init();
     void desdeElServidor();
     void conCopiaLocal();
+    void copiaPlantadaNoSeInicia();
 
 private:
     // Starts the launcher and logs in as the demo user; the main window is ready on return.
@@ -77,6 +85,8 @@ private:
     QPoint CentroDelModulo(const Velto &velto, const QString &codigo);
     // Closes the main window and answers Yes; the launcher ends.
     void Salir(Velto &velto);
+    // Waits for the local copy's refresh notice and closes it with its one button.
+    void AceptarAvisoDeRefresco(Velto &velto);
 
     QTemporaryDir dir_;
     QString servidor_; // VELTO_HOME, with its final "/"
@@ -167,6 +177,18 @@ void TstE2eLanzamiento::Salir(Velto &velto) {
     QCOMPARE(*fin, 0);
 }
 
+void TstE2eLanzamiento::AceptarAvisoDeRefresco(Velto &velto) {
+    const QString aviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
+    QVERIFY2(velto.Esperar([&](const Estado &e) {
+        const Ventana *caja = e.ConClase(QStringLiteral("QMessageBox"));
+        return caja != nullptr && TextoCaja(*caja) == aviso;
+    }),
+             qPrintable(Resumen(velto.ultimo())));
+    const QList<Control> botones = velto.ultimo().ConClase(QStringLiteral("QMessageBox"))->Botones();
+    QCOMPARE(botones.size(), 1);
+    QVERIFY(Clic(botones.first().Centro()));
+}
+
 void TstE2eLanzamiento::desdeElServidor() {
     Velto velto;
     Ingresar(velto);
@@ -233,15 +255,9 @@ void TstE2eLanzamiento::conCopiaLocal() {
     QVERIFY(!pre.isNull());
     QVERIFY(Clic(pre));
     // No copy yet: it is made, the user is told, and the copy is started.
-    const QString aviso = QStringLiteral("Se procedió a la actualización del ejecutable del Sistema.");
-    QVERIFY2(velto.Esperar([&](const Estado &e) {
-        const Ventana *caja = e.ConClase(QStringLiteral("QMessageBox"));
-        return caja != nullptr && TextoCaja(*caja) == aviso;
-    }),
-             qPrintable(Resumen(velto.ultimo())));
-    const QList<Control> botones = velto.ultimo().ConClase(QStringLiteral("QMessageBox"))->Botones();
-    QCOMPARE(botones.size(), 1);
-    QVERIFY(Clic(botones.first().Centro()));
+    AceptarAvisoDeRefresco(velto);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString copia = local_ + QStringLiteral("/Presupuesto.exe");
     const QString registro = copia + QStringLiteral(".salida");
@@ -268,6 +284,58 @@ void TstE2eLanzamiento::conCopiaLocal() {
         },
         20000));
     QVERIFY(!avisoVisto);
+
+    Salir(velto);
+}
+
+// Another account of the workstation put its own program in the shared folder (sticky, as the
+// README asks), with the server file's length and date. The launcher never starts it: it makes
+// the user's own copy and starts that one.
+void TstE2eLanzamiento::copiaPlantadaNoSeInicia() {
+    if (geteuid() != 0)
+        QSKIP("needs the superuser: creates a real account with useradd to plant the copy");
+    CuentasPrueba cuentas;
+    const std::optional<CuentaPrueba> otra = cuentas.Crear(QStringLiteral("e"), dir_.path());
+    QVERIFY(otra);
+    QVERIFY(QDir().mkpath(local_));
+    QVERIFY(QFile::setPermissions(local_, QFileDevice::Permissions(0x7777)));
+    QCOMPARE(::chmod(QFile::encodeName(local_).constData(), 01777), 0);
+    const QString servidor = servidor_ + QStringLiteral("presupuesto/presupuesto.exe");
+    const QString plantada = local_ + QStringLiteral("/Presupuesto.exe");
+    QVERIFY(QFile::copy(servidor, plantada));
+    QCOMPARE(::chown(QFile::encodeName(plantada).constData(), otra->uid, otra->gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(plantada).constData(), 0755), 0);
+    QFile f(plantada);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QFileInfo(servidor).lastModified(), QFileDevice::FileModificationTime));
+    f.close();
+
+    Velto velto;
+    Ingresar(velto);
+    if (QTest::currentTestFailed())
+        return;
+    const QPoint pre = CentroDelModulo(velto, QStringLiteral("PRE"));
+    QVERIFY(!pre.isNull());
+    QVERIFY(Clic(pre));
+    // The user's own copy is made: the refresh notice, as for any first copy.
+    AceptarAvisoDeRefresco(velto);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString propia = local_ + u'/' + QString::fromStdString(os::UserName()) + QStringLiteral("/Presupuesto.exe");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(propia + QStringLiteral(".salida")), 20000);
+    const std::optional<Arranque> arranque = LeerArranque(propia + QStringLiteral(".salida"));
+    QVERIFY(arranque.has_value());
+    QCOMPARE(arranque->ejecutable, Canonica(propia));
+    QCOMPARE(arranque->uid, QString::number(geteuid()));
+    QCOMPARE(arranque->argumentos,
+             (QStringList{QStringLiteral("DEMO"), QStringLiteral("DEMO"), servidor_, QStringLiteral("V.7.0.1")}));
+    QVERIFY(velto.Esperar([](const Estado &e) {
+        return TextoControl(e.Buscar(QStringLiteral("FrmInicio")), QStringLiteral("Panel6")) == QLatin1String("Local");
+    }));
+    // The planted program never ran, and is as its owner left it.
+    QVERIFY(!QFile::exists(plantada + QStringLiteral(".salida")));
+    QCOMPARE(QFileInfo(plantada).ownerId(), otra->uid);
 
     Salir(velto);
 }

@@ -24,6 +24,7 @@
 struct ArranqueModulo {
     QString ejecutable;
     QString carpeta;
+    QString uid; // the account it ran as
     QStringList argumentos;
 };
 
@@ -157,6 +158,8 @@ public:
                 arranque.ejecutable = valor;
             } else if (linea.startsWith("cwd\t")) {
                 arranque.carpeta = valor;
+            } else if (linea.startsWith("uid\t")) {
+                arranque.uid = valor;
             } else if (linea.startsWith("arg\t")) {
                 arranque.argumentos.append(valor);
             }

@@ -1,5 +1,5 @@
 // Stands in for a module of the suite: records how it was started (its own executable, its
-// working folder and each argument) and exits. The record goes to the file named by
+// working folder, the account it runs as and each argument) and exits. The record goes to the file named by
 // $VELTO_MODULO_SALIDA, else next to the executable as "<executable>.salida". It is written
 // to a temporary name and renamed, so a reader never sees half of it.
 #include <cstdio>
@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     if (f == nullptr) {
         return 1;
     }
-    std::fprintf(f, "exe\t%s\ncwd\t%s\n", ejecutable.c_str(), carpeta.c_str());
+    std::fprintf(f, "exe\t%s\ncwd\t%s\nuid\t%u\n", ejecutable.c_str(), carpeta.c_str(), unsigned(geteuid()));
     for (int i = 1; i < argc; ++i) {
         std::fprintf(f, "arg\t%s\n", argv[i]);
     }

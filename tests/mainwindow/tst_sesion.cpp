@@ -121,6 +121,7 @@ private slots:
     void usuarioDeDemostracion();
 
     void primeraActivacion();
+    void primeraActivacionConFechaDeLaSesion();
     void usuarioSinModulosTerminaElPrograma();
     void lecturaFallidaDejaLaVentanaSinModulos();
 
@@ -306,6 +307,22 @@ void TestSesion::primeraActivacion() {
     QVERIFY(Reactivar());
     QCOMPARE(Ventana().TextoPanel(4), QStringLiteral("después"));
     QCOMPARE(g.gsParametros, QStringLiteral("después"));
+}
+
+// The date the session opening has just read is the one shown, without asking the server
+// again; the next login's first activation asks it unless its session opening read one.
+void TestSesion::primeraActivacionConFechaDeLaSesion() {
+    EstadoSesion &g = Glob_PpalGeneral;
+    QVERIFY(Conectar());
+    g.gbPrimeraVez = true;
+    g.gdFechaServidor = QDate(2001, 2, 3);
+
+    QVERIFY(Reactivar());
+
+    QCOMPARE(Ventana().TextoPanel(4), QStringLiteral("03/02/2001"));
+    QVERIFY(!g.gdFechaServidor);
+    QVERIFY(!g.gbPrimeraVez);
+    QVERIFY(cajas_->propias.isEmpty());
 }
 
 // No system at all: message 125, the window closes without the exit question, the user's

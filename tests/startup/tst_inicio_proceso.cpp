@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -83,9 +89,13 @@ public:
         }
     }
 
+    // A variable of the program's environment in place of the test's own.
+    void Poner(const QString &nombre, const QString &valor) { propias_.insert(nombre, valor); }
+
     void Iniciar(const QStringList &argumentos, const QString &display = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(propias_);
         env.insert(QStringLiteral("VELTO_TEST_MESSAGEBOX_LOG"), cajas_);
         env.insert(QStringLiteral("VELTO_TEST_WINDOW_LOG"), ventanas_);
         // The instance lock lives in the runtime folder: keep it private to this test.
@@ -97,8 +107,6 @@ public:
             env.remove(QStringLiteral("QT_QPA_PLATFORM"));
             env.insert(QStringLiteral("DISPLAY"), display);
         }
-        for (auto v = entorno.cbegin(); v != entorno.cend(); ++v)
-            v.value().isNull() ? env.remove(v.key()) : env.insert(v.key(), v.value());
         proceso_.setProcessEnvironment(env);
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (envoltorio.isEmpty())
@@ -138,12 +146,12 @@ public:
     QStringList Cajas() const { return Lineas(cajas_); }
     QStringList Ventanas() const { return Lineas(ventanas_); }
 
-    QMap<QString, QString> entorno; // added to the environment; a null value removes the variable
-    QStringList envoltorio;         // the program started through this command
+    QStringList envoltorio; // the program started through this command
 
 private:
     QProcess proceso_;
     QString cajas_, ventanas_;
+    QProcessEnvironment propias_;
 };
 
 // A run that ends by itself: its status and what it wrote.
@@ -176,6 +184,45 @@ Salida Correr(const QStringList &argumentos, const QMap<QString, QString> &entor
 const QMap<QString, QString> kSinPantalla{{QStringLiteral("DISPLAY"), QString()},
                                           {QStringLiteral("WAYLAND_DISPLAY"), QString()},
                                           {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+
+// A TCP port on loopback whose connections the kernel completes and nobody ever answers.
+class ServidorMudo {
+public:
+    ServidorMudo()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &largo) != 0)
+            return;
+        puerto_ = ntohs(a.sin_port);
+    }
+    ~ServidorMudo()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ServidorMudo(const ServidorMudo &) = delete;
+    ServidorMudo &operator=(const ServidorMudo &) = delete;
+    int Puerto() const { return puerto_; }
+
+private:
+    int fd_ = -1;
+    int puerto_ = 0;
+};
+
+// The test's data source file with its server line replaced.
+QByteArray OrigenDeDatosCon(const QString &servidor)
+{
+    QString ini = QString::fromUtf8(Contenido(qEnvironmentVariable("ODBCINI")));
+    static const QRegularExpression linea(QStringLiteral("^(Servername|Port)\\s*=.*$"),
+                                          QRegularExpression::MultilineOption);
+    ini.replace(linea, QString());
+    return (ini + QLatin1Char('\n') + servidor + QLatin1Char('\n')).toUtf8();
+}
 
 } // namespace
 
@@ -245,6 +292,49 @@ private slots:
         QStringList despues = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         despues.removeAll(QStringLiteral("velto.cajas"));
         QCOMPARE(despues, antes);
+    }
+
+    // The workstation's data source names a server that is not there; the start-up copy puts the
+    // good one in its place, and the verifier connection of the login window uses that one.
+    void copiaReparaOrigenDeDatos()
+    {
+        const QString roto = Ruta(QStringLiteral("odbc.ini"));
+        const QString bueno = Ruta(QStringLiteral("odbc-central.ini"));
+        Crear(roto, OrigenDeDatosCon(QStringLiteral("Servername = ") + Ruta(QStringLiteral("sin-servidor"))));
+        Crear(bueno, Contenido(qEnvironmentVariable("ODBCINI")));
+
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Poner(QStringLiteral("ODBCINI"), roto);
+        velto.Iniciar({bueno, roto});
+        QVERIFY(velto.EsperarLogin()); // no connection message before the login window
+        QCOMPARE(Contenido(roto), Contenido(bueno));
+        QTest::qWait(300); // the activation's employee lookup also runs on that connection
+        QVERIFY2(velto.Cajas().isEmpty(), qPrintable(velto.Cajas().join(u'\n')));
+        QCOMPARE(velto.Ventanas().size(), 2); // FrmInicio and frmLogin, no message box
+    }
+
+    // A failed copy ends the program at once, even when the data source names a server that
+    // accepts the connection and never answers, and leaves no instance lock behind.
+    void copiaFallidaNoEsperaConexion()
+    {
+        ServidorMudo mudo;
+        QVERIFY(mudo.Puerto() != 0);
+        const QString colgado = Ruta(QStringLiteral("odbc.ini"));
+        Crear(colgado, OrigenDeDatosCon(QStringLiteral("Servername = 127.0.0.1\nPort = %1").arg(mudo.Puerto())));
+
+        QElapsedTimer reloj;
+        reloj.start();
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Poner(QStringLiteral("ODBCINI"), colgado);
+        velto.Iniciar({Ruta(QStringLiteral("no_existe.ini")), Ruta(QStringLiteral("destino.ini"))});
+        QVERIFY(velto.EsperarFin(2000));
+        QVERIFY(reloj.elapsed() < 2000);
+        QCOMPARE(velto.Cajas(), QStringList{kCopia});
+
+        Velto otra(dir->path(), QStringLiteral("otra"));
+        otra.Iniciar({});
+        QVERIFY(otra.EsperarLogin());
+        QVERIFY(otra.Cajas().isEmpty());
     }
 
     void copia_data()
@@ -382,7 +472,7 @@ private slots:
         QVERIFY(QFile::copy(qEnvironmentVariable("VELTO_CONFIG"), ajustes));
         QVERIFY(QFile::setPermissions(ajustes, {}));
         Velto velto(dir->path(), QStringLiteral("velto"));
-        velto.entorno.insert(QStringLiteral("VELTO_CONFIG"), ajustes);
+        velto.Poner(QStringLiteral("VELTO_CONFIG"), ajustes);
         // The superuser reads any file; without its two capabilities it reads as the others do.
         if (geteuid() == 0)
             velto.envoltorio = QStringList{QStringLiteral("setpriv"),

@@ -54,8 +54,12 @@ struct FileStatus {
     std::chrono::system_clock::time_point lastWrite;
 };
 std::optional<FileStatus> Status(const std::filesystem::path &p);
+// As Status, for the entry itself: a link (on Windows a reparse point) is not followed, and has
+// no length.
+std::optional<FileStatus> EntryStatus(const std::filesystem::path &p);
 // Read-only: the current user may not write it, or, for the superuser (who may write anything),
-// the owner's write bit is clear. nullopt when the entry cannot be read.
+// the owner's write bit is clear. nullopt when the entry cannot be read. Links are not followed:
+// a link is never read-only, and clearing refuses it.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
 bool ClearReadOnly(const std::filesystem::path &p); // adds the owner's write bit
 bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
@@ -65,14 +69,14 @@ bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
 // Puts a copy of the plain file from at to (created or replaced), with from's modification time
-// and permission bits, once the copy is whole and expectedLength bytes long; until then to keeps
+// and permission bits (never writable by group or others), once the copy is whole and expectedLength bytes long; until then to keeps
 // what it held. The copy gets no name of its own while it is written (where the file system
 // cannot hold a nameless file, a temporary name beside to, held locked by the writer), so an
 // abnormal end at any point (a kill, a crash, a full disk) leaves nothing behind but to as it was.
 // Temporaries beside to that an earlier abnormal end left (no process holds them) are removed
 // first; those of a copy still going on (another user or session refreshing the same file) are
 // left alone, and each finished copy replaces to whole. False when no copy was put in place, or
-// when to is the source itself or no plain file. On Windows a to whose program runs cannot be
+// when to is the source itself or no plain file; a link at to is replaced, never followed. On Windows a to whose program runs cannot be
 // replaced, only renamed: it is moved aside (to its name with ".old-" and a suffix; the program
 // goes on from it, and a later call removes it once the program has ended) and put back when
 // the copy cannot take its place.

@@ -1,4 +1,5 @@
 #include "platform/os/Os.h"
+#include "platform/os/Trust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +83,10 @@ private slots:
     void lastWriteTimeToTheSecond();
     void readOnly_data();
     void readOnly();
+    void linksAreNotFollowed();
+    void trust_data();
+    void trust();
+    void privateFolder();
     void deleteFile();
     void copyKeepsContentTimeAndPermissions();
     void copyReplacesAnExistingDestination();
@@ -287,6 +292,131 @@ void TestOsFiles::readOnly()
 
     QCOMPARE(os::IsReadOnly(P(dir.filePath("missing"))), std::optional<bool>());
     QVERIFY(!os::ClearReadOnly(P(dir.filePath("missing"))));
+}
+
+// The local copy's reads, read-only test and clearing, and its replacement act on a link itself:
+// its target (another account's file) keeps its mode and content.
+void TestOsFiles::linksAreNotFollowed()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("ajeno.exe");
+    const QString link = dir.filePath("copia.exe");
+    const QString from = dir.filePath("servidor.exe");
+    WriteFile(target, "de otra cuenta");
+    QCOMPARE(chmod(target.toLocal8Bit().constData(), 0444), 0);
+    QVERIFY(QFile::link(target, link));
+    WriteFile(from, "del servidor");
+    QCOMPARE(chmod(from.toLocal8Bit().constData(), 0777), 0);
+
+    QVERIFY(os::EntryStatus(P(link)).has_value());
+    QCOMPARE(os::EntryStatus(P(link))->length, Opt());
+    QCOMPARE(os::Status(P(link))->length, Opt(14)); // the server's reads still follow
+    QCOMPARE(os::IsReadOnly(P(link)), std::optional<bool>(false));
+    QVERIFY(!os::ClearReadOnly(P(link)));
+    QCOMPARE(int(StatOf(target).st_mode & 07777), 0444);
+
+    // The copy takes the link's place, never writable by others whatever the source's mode.
+    QVERIFY(os::ReplaceWithCopy(P(from), P(link), 12));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(ReadFile(link), QByteArray("del servidor"));
+    QCOMPARE(int(StatOf(link).st_mode & 07777), 0755);
+    QCOMPARE(ReadFile(target), QByteArray("de otra cuenta"));
+    QCOMPARE(int(StatOf(target).st_mode & 07777), 0444);
+
+    QVERIFY(QFile::link(dir.filePath("nada"), dir.filePath("colgante")));
+    QVERIFY(!os::ClearReadOnly(P(dir.filePath("colgante"))));
+    QVERIFY(!QFile::exists(dir.filePath("nada")));
+}
+
+void TestOsFiles::trust_data()
+{
+    QTest::addColumn<QString>("kind"); // "file", "folder", "link" (to a file of ours), "fifo", "none"
+    QTest::addColumn<bool>("foreign"); // owned by another account (needs the superuser)
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("asFile");   // os::Trust
+    QTest::addColumn<int>("asFolder");
+    using T = os::Trust;
+    QTest::newRow("own file") << "file" << false << 0755 << int(T::Trusted) << int(T::NotPlain);
+    QTest::newRow("own file, group may write") << "file" << false << 0775 << int(T::OthersMayWrite) << int(T::NotPlain);
+    QTest::newRow("own file, others may write") << "file" << false << 0757 << int(T::OthersMayWrite) << int(T::NotPlain);
+    QTest::newRow("another account's file") << "file" << true << 0755 << int(T::ForeignOwner) << int(T::NotPlain);
+    QTest::newRow("link to an own file") << "link" << false << 0755 << int(T::NotPlain) << int(T::NotPlain);
+    QTest::newRow("fifo") << "fifo" << false << 0600 << int(T::NotPlain) << int(T::NotPlain);
+    QTest::newRow("nothing") << "none" << false << 0 << int(T::Missing) << int(T::Missing);
+    QTest::newRow("own folder") << "folder" << false << 0755 << int(T::NotPlain) << int(T::Trusted);
+    QTest::newRow("own folder, everyone may write") << "folder" << false << 0777 << int(T::NotPlain)
+                                                    << int(T::OthersMayWrite);
+    QTest::newRow("own folder, group may write") << "folder" << false << 0770 << int(T::NotPlain)
+                                                 << int(T::OthersMayWrite);
+    QTest::newRow("own folder, sticky") << "folder" << false << 01777 << int(T::NotPlain) << int(T::Trusted);
+    QTest::newRow("another account's folder") << "folder" << true << 0755 << int(T::NotPlain)
+                                              << int(T::ForeignOwner);
+}
+
+void TestOsFiles::trust()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, foreign);
+    QFETCH(int, mode);
+    QFETCH(int, asFile);
+    QFETCH(int, asFolder);
+    if (foreign && geteuid() != 0)
+        QSKIP("only the superuser can give a file to another account");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("entry");
+    if (kind == "file" || kind == "link")
+        WriteFile(dir.filePath("file"), "x");
+    if (kind == "file")
+        QVERIFY(QFile::rename(dir.filePath("file"), path));
+    else if (kind == "link")
+        QVERIFY(QFile::link(dir.filePath("file"), path));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "fifo")
+        QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    if (kind != "none" && kind != "link")
+        QCOMPARE(chmod(path.toLocal8Bit().constData(), mode_t(mode)), 0);
+    constexpr uid_t kOther = 54321; // no account of that number: the report names the number
+    if (foreign)
+        QCOMPARE(chown(path.toLocal8Bit().constData(), kOther, kOther), 0);
+
+    const os::TrustReport file = os::FileTrust(P(path));
+    const os::TrustReport folder = os::FolderTrust(P(path));
+    QCOMPARE(int(file.trust), asFile);
+    QCOMPARE(int(folder.trust), asFolder);
+    const std::string owner = foreign ? std::to_string(kOther) : os::UserName();
+    for (const os::TrustReport &r : {file, folder}) {
+        if (r.trust == os::Trust::Trusted || r.trust == os::Trust::Missing)
+            QCOMPARE(r.owner, std::string());
+        else
+            QCOMPARE(r.owner, owner);
+    }
+}
+
+void TestOsFiles::privateFolder()
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("compartida");
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(chmod(shared.toLocal8Bit().constData(), 01777), 0);
+    const QString own = shared + "/propia";
+    QVERIFY(os::MakePrivateFolder(P(own)));
+    QCOMPARE(int(StatOf(own).st_mode & 07777), 0700);
+    QVERIFY(os::MakePrivateFolder(P(own))); // there already
+    // Something else in its place is never taken for it.
+    const QString link = shared + "/enlace";
+    QVERIFY(QFile::link(dir.path(), link));
+    QVERIFY(os::MakePrivateFolder(P(link))); // a link of our own to a folder of our own
+    WriteFile(shared + "/archivo", "x");
+    QVERIFY(!os::MakePrivateFolder(P(shared + "/archivo")));
+    QVERIFY(!os::MakePrivateFolder(P(shared + "/archivo/dentro")));
+    if (geteuid() == 0) {
+        QCOMPARE(lchown(link.toLocal8Bit().constData(), 54321, 54321), 0);
+        QVERIFY(!os::MakePrivateFolder(P(link))); // another account may point it elsewhere
+        QVERIFY(QDir().mkdir(shared + "/ajena"));
+        QCOMPARE(chown((shared + "/ajena").toLocal8Bit().constData(), 54321, 54321), 0);
+        QVERIFY(!os::MakePrivateFolder(P(shared + "/ajena")));
+    }
 }
 
 void TestOsFiles::deleteFile()

@@ -20,6 +20,23 @@ std::optional<struct stat> Stat(const std::filesystem::path &p)
     return info;
 }
 
+std::optional<struct stat> LinkStat(const std::filesystem::path &p)
+{
+    struct stat info {};
+    if (lstat(p.c_str(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+FileStatus StatusOf(const struct stat &info)
+{
+    FileStatus status;
+    if (S_ISREG(info.st_mode))
+        status.length = static_cast<std::uint64_t>(info.st_size);
+    status.lastWrite = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+    return status;
+}
+
 bool WriteAll(int fd, const char *data, std::size_t size)
 {
     while (size > 0) {
@@ -269,19 +286,25 @@ std::optional<FileStatus> Status(const std::filesystem::path &p)
     const auto info = Stat(p);
     if (!info)
         return std::nullopt;
-    FileStatus status;
-    if (S_ISREG(info->st_mode))
-        status.length = static_cast<std::uint64_t>(info->st_size);
-    status.lastWrite = std::chrono::system_clock::from_time_t(info->st_mtim.tv_sec);
-    return status;
+    return StatusOf(*info);
+}
+
+std::optional<FileStatus> EntryStatus(const std::filesystem::path &p)
+{
+    const auto info = LinkStat(p);
+    if (!info)
+        return std::nullopt;
+    return StatusOf(*info);
 }
 
 std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 {
-    const auto info = Stat(p);
+    const auto info = LinkStat(p);
     if (!info)
         return std::nullopt;
-    if (faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS) != 0)
+    if (S_ISLNK(info->st_mode))
+        return false; // a link has no permissions of its own, and its target is none of ours
+    if (faccessat(AT_FDCWD, p.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
         return true;
     // The superuser may write anything; for it the owner's write bit plays the attribute's part.
     return geteuid() == 0 && (info->st_mode & S_IWUSR) == 0;
@@ -289,8 +312,15 @@ std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 
 bool ClearReadOnly(const std::filesystem::path &p)
 {
-    const auto info = Stat(p);
-    return info && chmod(p.c_str(), (info->st_mode & 07777) | S_IWUSR) == 0;
+    // The entry itself, never a link's target: opened without following, changed through the
+    // descriptor, so that nothing put in its place meanwhile is touched.
+    Fd fd(open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() >= 0)
+        return fstat(fd.get(), &info) == 0 && fchmod(fd.get(), (info.st_mode & 07777) | S_IWUSR) == 0;
+    // Not readable by us: by name, still without following a link (refused for one).
+    return errno == EACCES && lstat(p.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) &&
+           fchmodat(AT_FDCWD, p.c_str(), (info.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool RemoveFile(const std::filesystem::path &p)
@@ -342,12 +372,16 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
     struct stat source {};
     if (in.get() < 0 || fstat(in.get(), &source) != 0 || !S_ISREG(source.st_mode))
         return false;
+    // The entry in the way as itself: a link is replaced by the copy, never followed.
     struct stat existing {};
-    if (stat(to.c_str(), &existing) == 0 &&
-        (!S_ISREG(existing.st_mode) || (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)))
+    if (lstat(to.c_str(), &existing) == 0 &&
+        ((!S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) ||
+         (existing.st_dev == source.st_dev && existing.st_ino == source.st_ino)))
         return false; // a folder or a device in the way, or the source itself
 
-    const mode_t permissions = source.st_mode & 0777;
+    // The copy is the user's own and started with the user's credentials: whatever the source's
+    // mode, neither group nor others may write it.
+    const mode_t permissions = source.st_mode & 0755;
     PendingFile out(to);
     if (!out.Open(permissions) || !CopyContent(in.get(), out.fd()))
         return false;

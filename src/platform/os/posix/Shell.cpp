@@ -2,16 +2,10 @@
 
 #include "platform/os/posix/Paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
-#include <cstring>
-#include <mutex>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/epoll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -136,100 +130,32 @@ void ReapWhenDone(pid_t pid)
     Reaper::Instance().Watch(pid);
 }
 
-// What a module's child needs, all made before it exists: from the clone to the exec it runs in
-// this process's memory, on a stack of its own, and makes nothing but system calls (direct ones,
-// which no sanitizer's wrapper stands between).
-struct ChildStart {
-    const char *program;
-    char *const *argv;
-    const char *folder; // nullptr: the current one
-    int error = 0;      // the errno of the step that failed, written by the child
-};
-
-[[noreturn]] __attribute__((no_sanitize("address", "undefined"))) void ChildFails(ChildStart &start)
+// The signals this process ignores, inherited or set here. An exec keeps an ignored signal
+// ignored, so the child puts these back to default; caught ones need nothing, as the C library's
+// child resets every handler before the exec itself.
+sigset_t IgnoredSignals()
 {
-    start.error = errno;
-    syscall(SYS_exit_group, 127);
-    __builtin_unreachable();
-}
-
-// The child's side of StartModule, with the launcher's signals all blocked (see there).
-__attribute__((no_sanitize("address", "undefined"))) int RunChild(void *argument)
-{
-    ChildStart &start = *static_cast<ChildStart *>(argument);
-    // Default dispositions for every signal: no handler of the launcher may run here, in its
-    // memory, and an ignored signal would stay ignored in the module. An all-zero action is the
-    // default one with no flags and an empty mask on every Linux architecture.
-    const unsigned long byDefault[8] = {};
-    for (int sig = 1; sig < NSIG; ++sig)
-        syscall(SYS_rt_sigaction, sig, byDefault, nullptr, NSIG / 8); // KILL and STOP refuse: already default
-    // Its own session, so that a hang-up of the launcher's terminal does not reach the module.
-    if (syscall(SYS_setsid) < 0)
-        ChildFails(start);
-    if (start.folder != nullptr && syscall(SYS_chdir, start.folder) != 0)
-        ChildFails(start);
-    // Like a Windows process start without handle inheritance: the database sockets, the
-    // instance lock and whatever else is open here stay here.
-    if (syscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0) {
-        if (errno != ENOSYS)
-            ChildFails(start);
-        struct rlimit64 limit {}; // a kernel older than close_range: each possible descriptor
-        if (syscall(SYS_prlimit64, 0, RLIMIT_NOFILE, nullptr, &limit) != 0)
-            ChildFails(start);
-        for (rlim64_t fd = STDERR_FILENO + 1; fd < std::min<rlim64_t>(limit.rlim_cur, 1 << 20); ++fd)
-            syscall(SYS_close, static_cast<int>(fd));
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (int sig = 1; sig < NSIG; ++sig) {
+        struct sigaction current {};
+        // The C library's own signals refuse the question and stay its own.
+        if (sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == SIG_IGN)
+            sigaddset(&ignored, sig);
     }
-    sigset_t none;
-    std::memset(&none, 0, sizeof none);
-    if (syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, NSIG / 8) != 0)
-        ChildFails(start);
-    syscall(SYS_execve, start.program, start.argv, environ);
-    ChildFails(start);
+    return ignored;
 }
 
-// Starts a module without waiting, as posix_spawn would in a new session with an empty signal
-// mask, default signals, no descriptor but the standard three and the working folder given,
-// but on one stack kept for every start: the C library maps a fresh stack for each child and
-// unmaps it after (two changes of the address space, and the child's page faults on the new
-// stack), measured 30-40 us of a 250 us start. Returns 0 or the errno of the
-// failure; like posix_spawn's, it is known before the call returns, as the parent waits until
-// the child has reached its exec or ended.
-int StartModule(const std::string &program, const std::vector<std::string> &args, const std::string *workingFolder)
-{
-    std::vector<char *> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    ChildStart start{program.c_str(), argv.data(), workingFolder != nullptr ? workingFolder->c_str() : nullptr};
-
-    // One start at a time on the one stack; the child needs a few hundred bytes of it.
-    static std::mutex stackInUse;
-    alignas(64) static char stack[64 * 1024];
-    const std::lock_guard<std::mutex> lock(stackInUse);
-    // Every signal blocked (the C library's own two as well, which its wrappers leave out) until
-    // the child has put the defaults in place: a handler of ours must not run in the child.
-    sigset_t all, previous;
-    std::memset(&all, 0xff, sizeof all);
-    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &previous, NSIG / 8);
-    const pid_t pid = clone(RunChild, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
-    const int cloneError = errno;
-    syscall(SYS_rt_sigprocmask, SIG_SETMASK, &previous, nullptr, NSIG / 8);
-    if (pid < 0)
-        return cloneError;
-    if (start.error != 0) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        return start.error;
-    }
-    ReapWhenDone(pid);
-    return 0;
-}
-
-// Starts a program found through PATH without waiting, in its own session like a module, with
-// posix_spawnp's own search. Returns 0 or the errno of the failure; glibc reports a failed exec
-// through posix_spawnp's own result, before it returns.
-int SpawnFromPath(const std::string &program, const std::vector<std::string> &args)
+// Starts a program without waiting, as a fresh program starts: its own session (a hang-up of
+// the launcher's terminal does not reach it), an empty signal mask, no signal ignored, no
+// descriptor but the standard three (like a Windows process start without handle inheritance:
+// the database sockets and the instance lock stay here), in folder when one is given, the
+// program looked up in PATH when searchPath. Modules and the URL handler both start here.
+// Returns 0 or the errno of the failure: the C library's child reports a failed change of
+// folder or exec before posix_spawn returns.
+int Spawn(const std::string &program, const std::vector<std::string> &args, const std::string *folder,
+          bool searchPath)
 {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
@@ -240,20 +166,18 @@ int SpawnFromPath(const std::string &program, const std::vector<std::string> &ar
         return ENOMEM;
     }
 
-    // As StartModule: no descriptor but the standard three, its own session, an empty signal
-    // mask and default dispositions for every signal. Naming them all is also the cheapest: the
-    // C library's child asks after every signal not named before it resets it, and naming only
-    // the ignored ones would take as many questions here first (measured 15-40 us slower).
     int rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    sigset_t none, defaults;
+    if (rc == 0 && folder != nullptr)
+        rc = posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
+    sigset_t none;
     sigemptyset(&none);
-    sigfillset(&defaults);
+    const sigset_t ignored = IgnoredSignals();
     if (rc == 0)
         rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     if (rc == 0)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
-        rc = posix_spawnattr_setsigdefault(&attributes, &defaults);
+        rc = posix_spawnattr_setsigdefault(&attributes, &ignored);
 
     if (rc == 0) {
         std::vector<char *> argv;
@@ -262,7 +186,8 @@ int SpawnFromPath(const std::string &program, const std::vector<std::string> &ar
             argv.push_back(const_cast<char *>(a.c_str()));
         argv.push_back(nullptr);
         pid_t pid = 0;
-        rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+        rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+                        : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
         if (rc == 0)
             ReapWhenDone(pid);
     }
@@ -336,7 +261,7 @@ int ShellStart(const std::string &file, const std::string &parameters, const std
     for (std::string &word : SplitAtBlanks(parameters))
         args.push_back(std::move(word));
 
-    const int error = StartModule(program, args, workingFolder.empty() ? nullptr : &folder);
+    const int error = Spawn(program, args, workingFolder.empty() ? nullptr : &folder, false);
     if (error == 0)
         return kStarted;
     // A failed change of folder in the child reads like a missing program, so the folder is
@@ -351,7 +276,7 @@ int OpenUrl(const std::string &url)
     // The handler reads a leading '-' as an option; an address never starts with one.
     if (!url.empty() && url.front() == '-')
         return kFileNotFound;
-    const int error = SpawnFromPath("xdg-open", {"xdg-open", url});
+    const int error = Spawn("xdg-open", {"xdg-open", url}, nullptr, true);
     if (error == 0)
         return kStarted;
     if (error == ENOENT)

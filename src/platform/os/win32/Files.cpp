@@ -1,5 +1,7 @@
 #include "platform/os/Os.h"
 
+#include "platform/os/win32/Handle.h"
+
 #include <atomic>
 #include <string>
 #include <system_error>
@@ -27,6 +29,12 @@ bool IsPlainFile(const WIN32_FILE_ATTRIBUTE_DATA &d)
     return (d.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
+// A symbolic link or junction: GetFileAttributesEx answers for the link itself.
+bool IsReparsePoint(const WIN32_FILE_ATTRIBUTE_DATA &d)
+{
+    return (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 std::uint64_t Length(const WIN32_FILE_ATTRIBUTE_DATA &d)
 {
     return (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
@@ -49,22 +57,7 @@ std::chrono::system_clock::time_point TimePoint(const FILETIME &t)
     return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle()
-    {
-        if (valid())
-            CloseHandle(h_);
-    }
-    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-    HANDLE get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
+using win32::Handle;
 
 // Volume and file index, which name one file whatever path reaches it.
 std::optional<std::pair<DWORD, std::uint64_t>> Identity(const std::filesystem::path &p)
@@ -120,18 +113,32 @@ std::optional<FileStatus> Status(const std::filesystem::path &p)
     return status;
 }
 
+std::optional<FileStatus> EntryStatus(const std::filesystem::path &p)
+{
+    const auto d = Attributes(p);
+    if (!d)
+        return std::nullopt;
+    FileStatus status;
+    if (IsPlainFile(*d) && !IsReparsePoint(*d))
+        status.length = Length(*d);
+    status.lastWrite = TimePoint(d->ftLastWriteTime);
+    return status;
+}
+
 std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
     if (!d)
         return std::nullopt;
+    if (IsReparsePoint(*d))
+        return false; // the link itself, never its target
     return (d->dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool ClearReadOnly(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
-    if (!d)
+    if (!d || IsReparsePoint(*d))
         return false;
     DWORD attributes = d->dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     if (attributes == 0)
