@@ -94,17 +94,33 @@ void SinPantalla(const std::string &cual)
     std::_Exit(1);
 }
 
-// While the toolkit opens the display: a failure to open it is fatal to the toolkit, which would
-// abort with its own advice to reinstall; the user gets one line that names the display instead.
-// The toolkit's other notices of that moment are held back and passed on once it is open.
+// While the toolkit opens the display: a display it cannot reach is fatal to the toolkit, which
+// would abort with its own advice to reinstall; the user gets one line that names the display
+// instead. The toolkit's notices of that moment are held back: passed on once it is open, or with
+// any other fatal failure (a missing platform plugin, where reinstalling is the advice).
 QtMessageHandler manejadorAnterior = nullptr;
 QList<std::pair<QtMsgType, QString>> avisosRetenidos;
 
+void PasarRetenidos()
+{
+    qInstallMessageHandler(manejadorAnterior);
+    for (const auto &[tipo, texto] : std::as_const(avisosRetenidos))
+        qt_message_output(tipo, QMessageLogContext(), texto);
+    avisosRetenidos.clear();
+}
+
 void AlAbrirPantalla(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
 {
-    if (tipo == QtFatalMsg)
-        SinPantalla(os::DisplayInEnvironment());
-    avisosRetenidos.append({tipo, texto});
+    if (tipo != QtFatalMsg) {
+        avisosRetenidos.append({tipo, texto});
+        return;
+    }
+    for (const auto &aviso : std::as_const(avisosRetenidos))
+        if (aviso.second.contains(QLatin1String("could not connect to display")) ||
+            aviso.second.contains(QLatin1String("Failed to create wl_display")))
+            SinPantalla(os::DisplayInEnvironment());
+    PasarRetenidos();
+    qt_message_output(tipo, QMessageLogContext(), texto);
 }
 
 } // namespace
@@ -123,10 +139,7 @@ int main(int argc, char **argv)
     int argcToolkit = argc > 0 ? 1 : 0;
     manejadorAnterior = qInstallMessageHandler(AlAbrirPantalla);
     QApplication app(argcToolkit, argv);
-    qInstallMessageHandler(manejadorAnterior);
-    for (const auto &[tipo, texto] : std::as_const(avisosRetenidos))
-        qt_message_output(tipo, QMessageLogContext(), texto);
-    avisosRetenidos.clear();
+    PasarRetenidos();
     QCoreApplication::setApplicationName(TituloAplicacion());
     // The system message boxes' standard buttons in Spanish, as on the users' workstations.
     ui::CargarTraduccionesQt();
