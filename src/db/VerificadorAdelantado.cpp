@@ -3,11 +3,13 @@
 #include "db/CadenaConexion.h"
 #include "db/CuentaVerificador.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Timeouts.h"
+#include "platform/os/Worker.h"
 
 #include <QCoreApplication>
 
 #include <exception>
-#include <future>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -20,8 +22,10 @@ struct Abierta {
 
 struct Adelanto {
     QString cadena;
-    // Its destructor waits for the worker, so the connection is never left half-open.
-    std::future<Abierta> resultado;
+    // Written by the worker, read once it has ended; the open inside is bounded by the client,
+    // so the wait for it is too. Dropped before it ends, the worker closes its own connection.
+    std::shared_ptr<Abierta> resultado;
+    std::unique_ptr<os::Worker> trabajo;
 };
 
 // Touched only from the GUI thread; the worker sees nothing but its own copy of the string.
@@ -58,7 +62,11 @@ void AdelantarVerificador()
     // Closed with the application, while the client library is still whole; never left to the
     // destructors of the process's end.
     static const bool limpieza = [] {
-        qAddPostRoutine([] { Pendiente().reset(); });
+        qAddPostRoutine([] {
+            if (Pendiente())
+                Pendiente()->trabajo->WaitUntil(os::DeadlineIn(ado::ConnectionTimeout() + std::chrono::seconds(2)));
+            Pendiente().reset();
+        });
         return true;
     }();
     Q_UNUSED(limpieza);
@@ -68,12 +76,9 @@ void AdelantarVerificador()
     } catch (const std::exception &) {
         return; // the open in place reports it
     }
-    try {
-        std::future<Abierta> resultado = std::async(std::launch::async, Abrir, cadena);
-        Pendiente().emplace(Adelanto{std::move(cadena), std::move(resultado)});
-    } catch (const std::exception &) {
-        // no thread to be had: the connection is opened in place
-    }
+    auto resultado = std::make_shared<Abierta>();
+    auto trabajo = std::make_unique<os::Worker>([resultado, cadena] { *resultado = Abrir(cadena); });
+    Pendiente().emplace(Adelanto{std::move(cadena), std::move(resultado), std::move(trabajo)});
 }
 
 std::unique_ptr<ado::Connection> TomarVerificadorAdelantado(const QString &cadena, bool &abierta)
@@ -84,7 +89,9 @@ std::unique_ptr<ado::Connection> TomarVerificadorAdelantado(const QString &caden
         return nullptr;
     Adelanto adelanto = std::move(*pendiente);
     pendiente.reset();
-    Abierta r = adelanto.resultado.get();
+    // The windows go on painting meanwhile.
+    os::Await(*adelanto.trabajo, os::NoDeadline());
+    Abierta r = std::move(*adelanto.resultado);
     if (adelanto.cadena != cadena)
         return nullptr; // another account: closed here, opened again in place
     abierta = r.abierta;

@@ -15,6 +15,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/DataSources.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Timeouts.h"
 #include "platform/os/GroupReading.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/InstallationSettings.h"
@@ -202,6 +203,38 @@ void ComprobarAjustes(Informe &informe)
     }
     informe.Agregar(QStringLiteral("settings"), titulo, Estado::Ok,
                     ruta + QStringLiteral(" legible, modo ") + modo);
+}
+
+// ---- The bounds of the waits for the database ----------------------------------------------
+
+void ComprobarPlazos(Informe &informe)
+{
+    const QString titulo = QStringLiteral("plazos de espera de la base");
+    struct Plazo {
+        const char *clave;
+        std::chrono::seconds valor;
+        int porDefecto;
+    };
+    const Plazo plazos[] = {{"connection_timeout", ado::ConnectionTimeout(), ado::kDefaultConnectionTimeout},
+                            {"command_timeout", ado::CommandTimeout(), ado::kDefaultCommandTimeout}};
+    QStringList invalidos;
+    for (const Plazo &p : plazos) {
+        const std::string texto = os::Setting("database", p.clave, "");
+        if (texto.find_first_not_of(" \t") != std::string::npos && !ado::ParseTimeout(texto))
+            invalidos << QStringLiteral("%1 no es un número de segundos entre 1 y 86400: se usa %2")
+                             .arg(QString::fromLatin1(p.clave))
+                             .arg(p.porDefecto);
+    }
+    const QString valores = QStringLiteral("conexión %1 s, sentencia %2 s")
+                                .arg(plazos[0].valor.count())
+                                .arg(plazos[1].valor.count());
+    if (!invalidos.isEmpty()) {
+        informe.Agregar(QStringLiteral("timeouts"), titulo, Estado::Advertencia,
+                        invalidos.join(QStringLiteral("; ")) + QStringLiteral(" (") + valores + u')',
+                        QStringLiteral("escriba en [database] connection_timeout y command_timeout los segundos"));
+        return;
+    }
+    informe.Agregar(QStringLiteral("timeouts"), titulo, Estado::Ok, valores);
 }
 
 // ---- The data source ------------------------------------------------------------------------
@@ -752,6 +785,7 @@ std::vector<Resultado> Diagnosticar(const Opciones &opciones)
     Mensajes mensajes;
     Informe informe;
     ComprobarAjustes(informe);
+    ComprobarPlazos(informe);
     ComprobarOrigen(informe, QStringLiteral("Oracle"), QStringLiteral("data_source"), Estado::Falla, QString());
     const QString ole = QString::fromStdString(os::Setting("database", "oledb_data_source", "")).trimmed();
     if (!ole.isEmpty() && ole.compare(u"Oracle", Qt::CaseInsensitive) != 0)

@@ -1,12 +1,18 @@
 #include "launch/ActualizarEjecutable.h"
 
 #include "launch/RutaNativa.h"
+#include "platform/ado/Timeouts.h"
 #include "platform/os/Os.h"
+#include "platform/os/Worker.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/VentanaProgreso.h"
+#include "session/Glob_PpalGeneral.h"
 #include "session/TituloAplicacion.h"
+#include "session/VentanaPrincipal.h"
 
 #include <QDateTime>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -17,11 +23,6 @@ CopiaArchivo &CopiaEnTests()
 {
     static CopiaArchivo copia;
     return copia;
-}
-
-bool Copiar(const fs::path &desde, const fs::path &hacia, std::uint64_t longitud)
-{
-    return CopiaEnTests() ? CopiaEnTests()(desde, hacia) : os::ReplaceWithCopy(desde, hacia, longitud);
 }
 
 std::uint64_t Longitud(const fs::path &p)
@@ -57,42 +58,112 @@ QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point
     return QDateTime::fromSecsSinceEpoch(segundos).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal)
-{
-    static RutaNativaRecordada rutaServidor, rutaLocal;
-    const fs::path &servidor = rutaServidor.De(ejecutableServidor);
-    const fs::path &local = rutaLocal.De(copiaLocal);
+namespace {
 
+// What the refresh needs to know of the two files, read on a worker: a share can hang on any of it.
+struct Comparacion {
+    std::uint64_t longitudServidor = 0;
+    std::uint64_t longitudLocal = 0;
+    bool desactualizada = false;
+    bool servidorLegible = false;
+    bool haycopia = false;
+    bool soloLectura = false;
+};
+
+Comparacion Comparar(const fs::path &servidor, const fs::path &local)
+{
+    Comparacion c;
     // One look-up per file. The same instant always gives the same text, so the texts are
     // only made (a time-zone conversion each) when the instants differ.
     const std::optional<os::FileStatus> estadoServidor = os::Status(servidor);
     // The local copy as itself: a link in its place is not followed (it has no length).
     const std::optional<os::FileStatus> estadoLocal = os::EntryStatus(local);
-    const std::uint64_t longitudServidor = estadoServidor ? estadoServidor->length.value_or(0) : 0;
-    std::uint64_t longitudLocal = estadoLocal ? estadoLocal->length.value_or(0) : 0;
+    c.longitudServidor = estadoServidor ? estadoServidor->length.value_or(0) : 0;
+    c.longitudLocal = estadoLocal ? estadoLocal->length.value_or(0) : 0;
     const auto instanteServidor = estadoServidor ? std::optional(estadoServidor->lastWrite) : std::nullopt;
     const auto instanteLocal = estadoLocal ? std::optional(estadoLocal->lastWrite) : std::nullopt;
 
     const bool mismaFecha =
         instanteServidor == instanteLocal || TextoFechaHora(instanteServidor) == TextoFechaHora(instanteLocal);
-    const bool desactualizada = !mismaFecha || (longitudLocal != 0 && longitudLocal != longitudServidor);
-    if (desactualizada) {
+    c.desactualizada = !mismaFecha || (c.longitudLocal != 0 && c.longitudLocal != c.longitudServidor);
+    if (c.desactualizada) {
+        c.servidorLegible = !TextoFechaHora(instanteServidor).isEmpty() && SePuedeLeer(servidor);
+        c.haycopia = estadoLocal.has_value();
+        c.soloLectura = c.haycopia && os::IsReadOnly(local).value_or(false);
+    }
+    return c;
+}
+
+// Runs what on a worker while the windows keep painting, for at most the command time-out; false
+// when it did not end by then (what it owns then ends with it).
+bool EnTrabajador(std::function<void()> que)
+{
+    os::Worker trabajo(std::move(que));
+    return os::Await(trabajo, os::DeadlineIn(ado::CommandTimeout()));
+}
+
+enum class Copia { Hecha, Fallida, Cancelada };
+
+Copia CopiarConAvance(const fs::path &servidor, const fs::path &local, std::uint64_t longitud)
+{
+    if (CopiaEnTests())
+        return CopiaEnTests()(servidor, local) ? Copia::Hecha : Copia::Fallida;
+    auto progreso = std::make_shared<os::CopyProgress>();
+    auto hecha = std::make_shared<bool>(false);
+    os::Worker trabajo([progreso, hecha, servidor, local, longitud] {
+        *hecha = os::ReplaceWithCopy(servidor, local, longitud, progreso.get());
+    });
+    ui::AvanceTrabajo avance;
+    avance.titulo = TituloAplicacion();
+    avance.texto = QStringLiteral("Actualizando la copia local de ") +
+                   QString::fromStdWString(servidor.filename().wstring()) + QStringLiteral("…");
+    avance.hecho = [progreso] { return progreso->copied.load(); };
+    avance.total = longitud;
+    avance.cancelar = [progreso] { progreso->cancel = true; };
+    VentanaPrincipal *principal = Glob_PpalGeneral.gfrmPrincipal;
+    if (!ui::EsperarConProgreso(trabajo, avance, principal ? &principal->Ventana() : nullptr))
+        return Copia::Cancelada;
+    return *hecha ? Copia::Hecha : Copia::Fallida;
+}
+
+} // namespace
+
+QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal, bool *cancelada)
+{
+    if (cancelada)
+        *cancelada = false;
+    static RutaNativaRecordada rutaServidor, rutaLocal;
+    const fs::path &servidor = rutaServidor.De(ejecutableServidor);
+    const fs::path &local = rutaLocal.De(copiaLocal);
+
+    auto comparacion = std::make_shared<Comparacion>();
+    if (!EnTrabajador([comparacion, servidor, local] { *comparacion = Comparar(servidor, local); }))
+        return ejecutableServidor; // the share does not answer: the shell reports the server path
+    const Comparacion c = *comparacion;
+    std::uint64_t longitudLocal = c.longitudLocal;
+    if (c.desactualizada) {
         // Without a readable server file there is nothing to refresh from: keep the local copy.
-        const bool servidorLegible = !TextoFechaHora(instanteServidor).isEmpty() && SePuedeLeer(servidor);
-        const bool haycopia = estadoLocal.has_value();
-        if (!servidorLegible && haycopia) {
+        if (!c.servidorLegible && c.haycopia) {
             return longitudLocal != 0 ? copiaLocal : ejecutableServidor;
         }
-        if (!servidorLegible) {
+        if (!c.servidorLegible) {
             return ejecutableServidor;
         }
-        if (haycopia && os::IsReadOnly(local).value_or(false) && !os::ClearReadOnly(local)) {
+        if (c.soloLectura && !os::ClearReadOnly(local)) {
             return ejecutableServidor;
         }
-        // The copy takes the local copy's place only when whole; a failed or interrupted one
-        // leaves nothing behind, and the temporaries of earlier interrupted ones are cleared.
-        if (!Copiar(servidor, local, longitudServidor)) {
+        // The copy takes the local copy's place only when whole; a failed, interrupted or
+        // cancelled one leaves nothing behind, and the temporaries of earlier interrupted ones
+        // are cleared.
+        switch (CopiarConAvance(servidor, local, c.longitudServidor)) {
+        case Copia::Cancelada:
+            if (cancelada)
+                *cancelada = true;
+            return longitudLocal != 0 ? copiaLocal : ejecutableServidor;
+        case Copia::Fallida:
             return ejecutableServidor;
+        case Copia::Hecha:
+            break;
         }
         longitudLocal = Longitud(local);
         if (longitudLocal != 0) {

@@ -19,7 +19,11 @@ QString TextoFechaHora(const std::optional<std::chrono::system_clock::time_point
 // (os::ReplaceWithCopy), so a failed copy never costs the workstation its local copy, and one cut
 // short by an abnormal end leaves nothing on the local disk; the server executable is then
 // started instead. When the server executable cannot be read the existing local copy is kept.
-QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal);
+//
+// The file reads and the copy run on a worker while the windows keep painting; a copy that runs
+// for more than half a second shows its progress with a "Cancelar" button. Cancelled, the local
+// copy stays as it was, *cancelada (when given) is set, and nothing is to be started.
+QString ActualizarEjecutable(const QString &ejecutableServidor, const QString &copiaLocal, bool *cancelada = nullptr);
 
 // Test seam: replaces the copy of the refresh (os::ReplaceWithCopy with the server's length; the
 // replacement must leave the local copy as it was when it fails) until reset with an empty

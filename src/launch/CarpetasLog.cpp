@@ -2,11 +2,16 @@
 
 #include "launch/RutaNativa.h"
 #include "messages/Catalogo.h"
+#include "platform/ado/Timeouts.h"
 #include "platform/os/Os.h"
+#include "platform/os/Worker.h"
 #include "session/Glob_PpalGeneral.h"
 
 #include <array>
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 QString RutaCarpetaLog(const QString &carpeta)
 {
@@ -30,12 +35,21 @@ void AvisarSinAcceso(const QString &carpeta)
                  QStringLiteral("Error Crítico - Sistema Inestable."));
 }
 
-bool Probar(const std::filesystem::path &prueba, const QString &carpeta)
+// The opens, in order, on a worker (a share can hang on an open) while the windows keep
+// painting: the number that opened before the first that did not. An open that has not answered
+// by the command time-out counts as not opened.
+std::size_t Abiertas(std::vector<std::filesystem::path> pruebas)
 {
-    if (os::OpenForAppend(prueba))
-        return true;
-    AvisarSinAcceso(carpeta);
-    return false;
+    auto abiertas = std::make_shared<std::atomic<std::size_t>>(0);
+    os::Worker trabajo([abiertas, pruebas = std::move(pruebas)] {
+        for (const std::filesystem::path &p : pruebas) {
+            if (!os::OpenForAppend(p))
+                return;
+            ++*abiertas;
+        }
+    });
+    os::Await(trabajo, os::DeadlineIn(ado::CommandTimeout()));
+    return abiertas->load();
 }
 
 } // namespace
@@ -44,15 +58,21 @@ bool VerificarAccesoLogs()
 {
     // Every click tests all six: their native paths are kept from one click to the next.
     static std::array<RutaNativaRecordada, kCarpetasLog.size()> rutas;
-    for (std::size_t i = 0; i < rutas.size(); ++i) {
-        const QString carpeta = kCarpetasLog[i].toString();
-        if (!Probar(rutas[i].De(RutaPruebaLog(carpeta)), carpeta))
-            return false;
+    std::vector<std::filesystem::path> pruebas;
+    for (std::size_t i = 0; i < rutas.size(); ++i)
+        pruebas.push_back(rutas[i].De(RutaPruebaLog(kCarpetasLog[i].toString())));
+    const std::size_t abiertas = Abiertas(std::move(pruebas));
+    if (abiertas < kCarpetasLog.size()) {
+        AvisarSinAcceso(kCarpetasLog[abiertas].toString());
+        return false;
     }
     return true;
 }
 
 bool ProbarCarpetaLog(const QString &carpeta)
 {
-    return Probar(RutaNativa(RutaPruebaLog(carpeta)), carpeta);
+    if (Abiertas({RutaNativa(RutaPruebaLog(carpeta))}) == 1)
+        return true;
+    AvisarSinAcceso(carpeta);
+    return false;
 }

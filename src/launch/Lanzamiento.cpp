@@ -39,8 +39,12 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
         // A copy another account could have planted is never started: the user's own copy, or
         // else the server's executable.
         const QString copia = ElegirCopiaLocal(local, nombreEjecutable);
-        if (!copia.isEmpty())
-            ruta = ActualizarEjecutable(ejecutableServidor, copia);
+        if (!copia.isEmpty()) {
+            bool cancelada = false;
+            ruta = ActualizarEjecutable(ejecutableServidor, copia, &cancelada);
+            if (cancelada)
+                return; // the user stopped the refresh: nothing is started, nothing more shown
+        }
     }
     if (principal)
         principal->EscribirPanel(kPanelLanzamiento,

@@ -7,9 +7,12 @@
 //   VELTO_TEST_WINDOW_LOG=<file>      each time a window comes on screen, appends one line
 //                                     "<object name>\t<steady clock in ns>".
 
+#include "platform/ado/Connection.h"
 #include "platform/os/Display.h"
 #include "platform/os/ProgramArguments.h"
+#include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
+#include "session/Glob_PpalGeneral.h"
 #include "startup/Inicio.h"
 #include "startup/LineaDeComandos.h"
 #include "session/TituloAplicacion.h"
@@ -143,10 +146,15 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(TituloAplicacion());
     // The system message boxes' standard buttons in Spanish, as on the users' workstations.
     ui::CargarTraduccionesQt();
+    // Every wait for the server or a share from here on keeps the windows painted.
+    ui::InstalarEsperaPintando();
     InstalarAyudasDePrueba(app);
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.
-    if (!HayVentanaVisible())
-        return 0;
-    return app.exec();
+    const int estado = HayVentanaVisible() ? app.exec() : 0;
+    // The session's connections close here, while the settings their bounded close reads still
+    // live: static objects are destroyed in no set order across files.
+    Glob_PpalGeneral.gcnConexion.reset();
+    Glob_PpalGeneral.gcnVerificador.reset();
+    return estado;
 }

@@ -5,6 +5,7 @@
 //
 // The steps run in order on one launcher; each needs the one before.
 
+#include "e2e/CuentaE2E.h"
 #include "e2e/EsperasE2E.h"
 #include "e2e/RegionalPropio.h"
 #include "e2e/VeltoReal.h"
@@ -83,17 +84,7 @@ void TstE2eSesion::initTestCase() {
     BorrarCuenta();
     QVERIFY(prueba::CrearUsuario(usuario_, QString::fromLatin1(kClaveTipeada).toUpper()));
     cuentaCreada_ = true;
-    const prueba::ResultadoSql r = prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
-DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
-INSERT INTO owner_velto.usuarios (usuario) VALUES (:'u');
-INSERT INTO owner_velto.usuario_menu (usuario, sistema, menu)
-     SELECT :'u', sistema, menu FROM owner_velto.usuario_menu WHERE usuario = 'DEMO';
-INSERT INTO owner_velto.usuario_tareas (usuario, sistema, tarea, vigente)
-     SELECT :'u', sistema, tarea, vigente FROM owner_velto.usuario_tareas WHERE usuario = 'DEMO';
-)SQL"),
-                                                            {{QStringLiteral("u"), usuario_}});
+    const prueba::ResultadoSql r = DarModulosDeDemo(usuario_);
     QVERIFY2(r.ok, qPrintable(r.error));
 
     for (const ItemRegional &i : kRegional)
@@ -117,13 +108,7 @@ void TstE2eSesion::cleanupTestCase() {
 }
 
 void TstE2eSesion::BorrarCuenta() {
-    prueba::EjecutarSqlAdmin(QStringLiteral(R"SQL(
-DELETE FROM owner_velto.usuarios WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_menu WHERE usuario = :'u';
-DELETE FROM owner_velto.usuario_tareas WHERE usuario = :'u';
-)SQL"),
-                             {{QStringLiteral("u"), usuario_}});
-    prueba::BorrarUsuario(usuario_);
+    BorrarCuentaE2E(usuario_);
 }
 
 #define REQUIERE_LANZADOR()                                                                                            \

@@ -1,6 +1,7 @@
 // A refresh of a local copy that ends abnormally leaves nothing on the local disk, and the next
 // refresh clears what earlier ones left, but not what a refresh still going on writes.
 
+#include "ArchivosPrueba.h"
 #include "launch/ActualizarEjecutable.h"
 #include "platform/ui/Ui.h"
 
@@ -16,33 +17,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
-
-bool Escribir(const QString &ruta, const QByteArray &datos, qint64 fecha)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size())
-        return false;
-    f.close();
-    return f.open(QIODevice::ReadWrite) &&
-           f.setFileTime(QDateTime::fromSecsSinceEpoch(fecha), QFileDevice::FileModificationTime);
-}
-
-QByteArray Leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray Contenido(char semilla, qsizetype largo)
-{
-    QByteArray datos(largo, Qt::Uninitialized);
-    for (qsizetype i = 0; i < largo; ++i)
-        datos[i] = char(semilla + i % 251);
-    return datos;
-}
-
-} // namespace
+using prueba::Contenido;
+using prueba::Escribir;
+using prueba::Leer;
 
 class TestRefresco : public QObject {
     Q_OBJECT

@@ -35,6 +35,10 @@ inline constexpr const char *kValueTooLongText =
     "El origen de datos, el usuario, la contraseña o la cadena de conexión supera los 32767 caracteres que "
     "admite la conexión.";
 
+// A call given up at its bound (connection_timeout, command_timeout).
+inline constexpr std::int32_t kTimeout = -2147217871; // 0x80040E31
+inline constexpr const char *kTimeoutText = "Se agotó el tiempo de espera.";
+
 inline constexpr const char *kNoCurrentRecordText = "BOF o EOF es True, o el registro actual se eliminó. La "
                                                     "operación solicitada requiere un registro actual.";
 inline constexpr const char *kItemNotFoundText =

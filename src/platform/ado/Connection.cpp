@@ -1,10 +1,12 @@
 #include "platform/ado/Connection.h"
 
+#include "platform/ado/BoundedCall.h"
 #include "platform/ado/ClientCodes.h"
 #include "platform/ado/ConnectionImpl.h"
 #include "platform/ado/OracleErrorMap.h"
 #include "platform/ado/Provider.h"
 #include "platform/ado/Statement.h"
+#include "platform/ado/Timeouts.h"
 #include "platform/os/MessagesInC.h"
 
 #include <sql.h>
@@ -31,14 +33,23 @@ bool CabeEnLaLlamada(const detail::OdbcTarget &target) {
     return target.connectString.size() <= kMaximo;
 }
 
-constexpr SQLULEN kLoginTimeoutSeconds = 15; // the Windows client's default
-
 } // namespace
 
-Connection::Connection() : impl_(std::make_unique<Impl>()) {}
+Connection::Impl::~Impl() {
+    if (!open)
+        return;
+    SQLEndTran(SQL_HANDLE_DBC, connection.get(), SQL_ROLLBACK);
+    SQLDisconnect(connection.get());
+}
+
+Connection::Connection() : impl_(std::make_shared<Impl>()) {}
+
+Connection::Connection(std::shared_ptr<Impl> shared) : impl_(std::move(shared)), standIn_(true) {}
 
 Connection::~Connection() {
-    Close();
+    // A stand-in leaves the handle to its last holder.
+    if (!standIn_)
+        Close();
 }
 
 bool Connection::IsOpen() const {
@@ -61,6 +72,9 @@ bool Connection::Open(const QString &connectionString) {
         detail::ClientFailure(errors_, codes::kArgumentOutOfRange, codes::kValueTooLongText);
         return false;
     }
+    if (!standIn_)
+        return detail::RunBounded(*this, detail::Bound::Connect,
+                                  [connectionString](Connection &standIn) { return standIn.Open(connectionString); });
 
     std::shared_ptr<detail::OdbcHandle> environment = detail::Environment();
     if (!environment) {
@@ -73,7 +87,9 @@ bool Connection::Open(const QString &connectionString) {
         return false;
     }
     detail::OdbcHandle connection(detail::HandleKind::Connection, raw);
-    SQLSetConnectAttrW(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
+    // The driver's own bound on the login; the waiting side's covers the set-up after it.
+    const auto loginTimeout = static_cast<SQLULEN>(ConnectionTimeout().count());
+    SQLSetConnectAttrW(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(loginTimeout), 0);
 
     SQLRETURN rc;
     {
@@ -119,6 +135,13 @@ bool Connection::Open(const QString &connectionString) {
 void Connection::Close() {
     if (!impl_->open)
         return;
+    if (!standIn_) {
+        detail::RunBounded(*this, detail::Bound::Command, [](Connection &standIn) {
+            standIn.Close();
+            return true;
+        });
+        return;
+    }
     SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK);
     SQLDisconnect(impl_->connection.get());
     impl_->connection.reset();
@@ -142,6 +165,9 @@ bool Connection::RollbackTrans() {
         detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
         return false;
     }
+    if (!standIn_)
+        return detail::RunBounded(*this, detail::Bound::Command,
+                                  [](Connection &standIn) { return standIn.RollbackTrans(); });
     if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, impl_->connection.get(), SQL_ROLLBACK))) {
         detail::ReadDiagnostics(impl_->connection, Diagnosing::Statement, impl_->translate, errors_);
         return false;
@@ -154,6 +180,10 @@ bool Connection::Execute(const QString &sql, const Parametros &parametros) {
         detail::ClientFailure(errors_, codes::kObjectClosed, codes::kObjectClosedText);
         return false;
     }
+    if (!standIn_)
+        return detail::RunBounded(*this, detail::Bound::Command, [sql, parametros](Connection &standIn) {
+            return standIn.Execute(sql, parametros);
+        });
     return static_cast<bool>(detail::RunStatement(*this, sql, parametros));
 }
 

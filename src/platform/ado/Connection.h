@@ -5,10 +5,17 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace ado {
+
+class Connection;
+namespace detail {
+enum class Bound;
+bool RunBounded(Connection &cn, Bound bound, std::function<bool(Connection &standIn)> call);
+} // namespace detail
 
 // Values bound to the "?" markers of a statement, in order, copied by the layer. A null or
 // invalid QVariant binds SQL NULL; texts travel as UTF-16, whole numbers, doubles, booleans,
@@ -16,6 +23,9 @@ namespace ado {
 // statement to fix each marker's type: "SELECT ?" alone needs a CAST.
 using Parametros = std::vector<QVariant>;
 
+// Every call that waits for the server is bounded (Timeouts.h) and runs on a worker while the
+// calling thread waits through os::Await; a call given up at its bound leaves the connection
+// closed, with one entry in errors(): number kTimeout, native error 1013 for a statement.
 class Connection {
 public:
     Connection();
@@ -53,10 +63,17 @@ public:
 
     struct Impl;
     Impl &impl() { return *impl_; }
+    // The worker's stand-in of a bounded call: it runs each call in place.
+    bool IsStandIn() const { return standIn_; }
 
 private:
-    std::unique_ptr<Impl> impl_;
+    friend bool detail::RunBounded(Connection &, detail::Bound, std::function<bool(Connection &)>);
+    explicit Connection(std::shared_ptr<Impl> shared);
+
+    // Shared with the stand-in of a call under way; the last holder closes an open handle.
+    std::shared_ptr<Impl> impl_;
     Errors errors_;
+    bool standIn_ = false;
 };
 
 } // namespace ado

@@ -29,6 +29,7 @@ constexpr StatementRow kStatementRows[] = {
     {"3F000", 904, nullptr},                      // invalid identifier (the schema of a name)
     {"42601", 900, nullptr},                      // invalid SQL statement
     {"42501", 1031, nullptr},                     // insufficient privileges
+    {"57014", 1013, nullptr},                     // user requested cancel of current operation
 };
 
 struct ConnectRow {

@@ -1,5 +1,6 @@
 #include "platform/ado/Recordset.h"
 
+#include "platform/ado/BoundedCall.h"
 #include "platform/ado/ClientCodes.h"
 #include "platform/ado/ConnectionImpl.h"
 #include "platform/ado/Statement.h"
@@ -175,6 +176,16 @@ bool Recordset::Open(const QString &sql, Connection &cn, const Parametros &param
     if (!cn.IsOpen()) {
         detail::ClientFailure(cn.errors(), codes::kInvalidConnection, codes::kInvalidConnectionText);
         return false;
+    }
+    if (!cn.IsStandIn()) {
+        // Filled on the worker, taken over here once it has ended; given up on, it is its own.
+        auto filled = std::make_shared<Recordset>();
+        const bool opened = detail::RunBounded(cn, detail::Bound::Command, [filled, sql, parametros](Connection &standIn) {
+            return filled->Open(sql, standIn, parametros);
+        });
+        if (opened)
+            *this = std::move(*filled);
+        return opened;
     }
     OdbcHandle statement = detail::RunStatement(cn, sql, parametros);
     if (!statement)

@@ -1,6 +1,7 @@
 #include "platform/ado/Statement.h"
 
 #include "platform/ado/ConnectionImpl.h"
+#include "platform/ado/Timeouts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -185,7 +186,32 @@ struct BoundValue {
     }
 };
 
+// Makes a statement the connection's running one for its lifetime; declared after the
+// statement's handle, so that it lets go of it before the handle is freed.
+class Running {
+public:
+    Running(Connection::Impl &impl, SQLHSTMT statement) : impl_(impl) {
+        const std::lock_guard lock(impl_.runningLock);
+        impl_.running = statement;
+    }
+    ~Running() {
+        const std::lock_guard lock(impl_.runningLock);
+        impl_.running = nullptr;
+    }
+    Running(const Running &) = delete;
+    Running &operator=(const Running &) = delete;
+
+private:
+    Connection::Impl &impl_;
+};
+
 } // namespace
+
+void CancelRunning(Connection::Impl &impl) {
+    const std::lock_guard lock(impl.runningLock);
+    if (impl.running != nullptr)
+        SQLCancel(impl.running);
+}
 
 OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &parametros) {
     Connection::Impl &impl = cn.impl();
@@ -195,6 +221,11 @@ OdbcHandle RunStatement(Connection &cn, const QString &sql, const Parametros &pa
         return {};
     }
     OdbcHandle statement(HandleKind::Statement, raw);
+    const Running running(impl, raw);
+    if (!impl.translate) {
+        const auto seconds = static_cast<SQLULEN>(CommandTimeout().count());
+        SQLSetStmtAttrW(raw, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(seconds), 0);
+    }
 
     std::vector<BoundValue> values(parametros.size());
     for (std::size_t i = 0; i < parametros.size(); ++i) {

@@ -3,6 +3,7 @@
 // Only the standard library appears here (UTF-8 std::string, std::filesystem), so that a
 // Win32 implementation can sit beside the POSIX one.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -80,7 +81,15 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 // replaced, only renamed: it is moved aside (to its name with ".old-" and a suffix; the program
 // goes on from it, and a later call removes it once the program has ended) and put back when
 // the copy cannot take its place.
-bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength);
+//
+// progress, when given, is kept up to date with the bytes written, block by block, and read from
+// another thread; setting its cancel stops the copy at the next block (false, to untouched).
+struct CopyProgress {
+    std::atomic<std::uint64_t> copied{0};
+    std::atomic<bool> cancel{false};
+};
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength,
+                     CopyProgress *progress = nullptr);
 // Test seam: false makes ReplaceWithCopy and WriteFileDurably write under a locked temporary
 // name, as on a file system without nameless files; true (the default) restores them.
 void UseNamelessFilesForTests(bool use);

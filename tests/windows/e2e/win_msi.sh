@@ -41,7 +41,7 @@ install)
     # administrator sets one), Windows line ends.
     [ -f "$ajustes" ] || fail "no settings template at $ajustes"
     grep -q $'\r$' "$ajustes" || fail "the settings template has no Windows line ends"
-    for key in password_prefix verifier_user verifier_password oledb_data_source url_velto url_zurpa url_nolfe_web; do
+    for key in password_prefix verifier_user verifier_password oledb_data_source connection_timeout command_timeout url_velto url_zurpa url_nolfe_web; do
         grep -q "^;$key =" "$ajustes" || fail "the template does not show $key"
     done
     if tr -d '\r' <"$ajustes" | grep -v '^\s*;' | grep -v '^\s*$' | grep -qv '^\['; then

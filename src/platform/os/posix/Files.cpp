@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace os {
 namespace {
@@ -53,13 +54,24 @@ bool WriteAll(int fd, const char *data, std::size_t size)
 }
 
 // Copies what is left of in to out: the kernel's own copy first, plain reads and writes where
-// the file systems do not support it (or stop early, as some pseudo file systems do).
-bool CopyContent(int in, int out)
+// the file systems do not support it (or stop early, as some pseudo file systems do). With
+// progress, block by block so that it can be followed and stopped.
+bool CopyContent(int in, int out, CopyProgress *progress = nullptr)
 {
+    const std::size_t kernelBlock = progress ? std::size_t{8} << 20 : std::size_t{1} << 30;
+    const auto advance = [progress](std::size_t n) {
+        if (progress == nullptr)
+            return true;
+        progress->copied += n;
+        return !progress->cancel.load();
+    };
     for (;;) {
-        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
-        if (n > 0)
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kernelBlock, 0);
+        if (n > 0) {
+            if (!advance(static_cast<std::size_t>(n)))
+                return false;
             continue;
+        }
         if (n == 0)
             break;
         if (errno == EINTR)
@@ -68,9 +80,10 @@ bool CopyContent(int in, int out)
             break;
         return false;
     }
-    char buffer[1 << 16];
+    // As large as a share's (FUSE's) largest read, so that each block costs it one request.
+    std::vector<char> buffer(std::size_t{128} << 10);
     for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
+        const ssize_t n = read(in, buffer.data(), buffer.size());
         if (n == 0)
             return true;
         if (n < 0) {
@@ -78,7 +91,7 @@ bool CopyContent(int in, int out)
                 continue;
             return false;
         }
-        if (!WriteAll(out, buffer, static_cast<std::size_t>(n)))
+        if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n)) || !advance(static_cast<std::size_t>(n)))
             return false;
     }
 }
@@ -365,7 +378,7 @@ bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesyste
 }
 
 bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to,
-                     std::uint64_t expectedLength)
+                     std::uint64_t expectedLength, CopyProgress *progress)
 {
     RemoveStaleTemporaries(to);
     Fd in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -383,7 +396,7 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
     // mode, neither group nor others may write it.
     const mode_t permissions = source.st_mode & 0755;
     PendingFile out(to);
-    if (!out.Open(permissions) || !CopyContent(in.get(), out.fd()))
+    if (!out.Open(permissions) || !CopyContent(in.get(), out.fd(), progress))
         return false;
     struct stat copied {};
     if (fstat(out.fd(), &copied) != 0 || static_cast<std::uint64_t>(copied.st_size) != expectedLength)

@@ -300,7 +300,8 @@ private:
 
 } // namespace
 
-bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength)
+bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::path &to, std::uint64_t expectedLength,
+                     CopyProgress *progress)
 {
     RemoveLeftovers(to);
     Handle in(CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -330,6 +331,11 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
         if (!WriteAll(out.handle(), buffer.data(), n))
             return false;
         copied += n;
+        if (progress != nullptr) {
+            progress->copied += n;
+            if (progress->cancel.load())
+                return false; // the temporary goes with out
+        }
     }
     if (copied != expectedLength)
         return false;
