@@ -16,7 +16,8 @@
 #include "platform/ado/DataSources.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Timeouts.h"
-#include "platform/os/GroupReading.h"
+#include "platform/os/AdminAdvice.h"
+#include "platform/os/FileAccess.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
@@ -44,8 +45,6 @@ constexpr std::int32_t kBaseIniciandoOCerrando = 1033;
 constexpr std::int32_t kBaseNoDisponible = 1034;
 
 QString Entre(const QString &texto) { return QStringLiteral("\"") + texto + QStringLiteral("\""); }
-
-QString Octal(fs::perms p) { return QString::number(static_cast<unsigned>(p) & 0777u, 8); }
 
 // Collects what the program's own code would show in its message box.
 class Mensajes {
@@ -106,33 +105,6 @@ bool EsClaveIncorrecta(const ado::Connection &cn)
 
 // ---- The settings file ----------------------------------------------------------------------
 
-// The package gives the file to root and the group velto, mode 640, as a dpkg status override,
-// which upgrades keep and a chmod alone does not change for them.
-QString RemedioModoPaquete(const QString &ruta)
-{
-    return QStringLiteral("restablezca dueño y modo del paquete: dpkg-statoverride --force-statoverride-add "
-                          "--update --add root velto 640 ") +
-           ruta;
-}
-
-// An account outside the file's group needs the group, not another mode.
-QString RemedioIlegible(const fs::path &p, const QString &ruta)
-{
-    const QString cuenta = QString::fromStdString(os::UserName());
-    const std::optional<os::GroupReading> grupo = os::GroupReadingOf(p);
-    const QString restablecer = RemedioModoPaquete(ruta);
-    if (!grupo || !grupo->groupMayRead)
-        return restablecer;
-    const QString nombre = QString::fromStdString(grupo->group);
-    if (grupo->accountInGroup && !grupo->processInGroup)
-        return QStringLiteral("la cuenta ") + cuenta + QStringLiteral(" ya está en el grupo ") + nombre +
-               QStringLiteral(": vale desde su próximo inicio de sesión (cierre la sesión y vuelva a entrar)");
-    if (!grupo->accountInGroup)
-        return QStringLiteral("agregue la cuenta al grupo que lee los ajustes: adduser ") + cuenta + u' ' + nombre +
-               QStringLiteral(", y vuelva a iniciar la sesión de esa cuenta");
-    return restablecer;
-}
-
 // Keys written twice: the last one counts, which an administrator who edits the first one
 // does not see.
 void ComprobarClavesRepetidas(Informe &informe, const fs::path &p, const QString &ruta)
@@ -171,27 +143,37 @@ void ComprobarAjustes(Informe &informe)
                         QStringLiteral("ponga en su lugar el archivo de ajustes"));
         return;
     }
-    const QString modo = Octal(st.permissions());
+    const std::optional<os::FileAccess> acceso = os::AccessOf(p);
+    const QString modo = acceso ? QString::fromStdString(acceso->description) : QStringLiteral("acceso desconocido");
+    const std::string rutaTexto = ruta.toStdString();
     if (!std::ifstream(p).good()) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Falla,
-                        ruta + QStringLiteral(" (modo ") + modo +
+                        ruta + QStringLiteral(" (") + modo +
                             QStringLiteral(") no es legible por esta cuenta: el programa no tiene la clave del verificador"),
-                        RemedioIlegible(p, ruta));
+                        QString::fromStdString(os::advice::SettingsUnreadable(rutaTexto)));
         return;
     }
     ComprobarClavesRepetidas(informe, p, ruta);
-    const fs::perms perm = st.permissions();
-    if ((perm & (fs::perms::others_read | fs::perms::others_write)) != fs::perms::none) {
+    if (acceso && (acceso->everyoneReads || acceso->everyoneWrites)) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Falla,
-                        ruta + QStringLiteral(" (modo ") + modo +
+                        ruta + QStringLiteral(" (") + modo +
                             QStringLiteral(") es accesible por todos los usuarios y guarda la clave del verificador"),
-                        RemedioModoPaquete(ruta));
+                        QString::fromStdString(os::advice::RestrictSettings(rutaTexto)));
         return;
     }
-    if ((perm & fs::perms::group_write) != fs::perms::none) {
+    // Windows' installer reads it to the workstation's users unless told a narrower group.
+    if (acceso && acceso->allAccountsRead) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Advertencia,
-                        ruta + QStringLiteral(" (modo ") + modo + QStringLiteral(") es modificable por su grupo"),
-                        RemedioModoPaquete(ruta));
+                        ruta + QStringLiteral(" (") + modo +
+                            QStringLiteral(") es legible por todas las cuentas del puesto y guarda la clave del "
+                                           "verificador"),
+                        QString::fromStdString(os::advice::RestrictSettings(rutaTexto)));
+        return;
+    }
+    if (acceso && acceso->othersWrite) {
+        informe.Agregar(QStringLiteral("settings"), titulo, Estado::Advertencia,
+                        ruta + QStringLiteral(" (") + modo + QStringLiteral(") es modificable por su grupo"),
+                        QString::fromStdString(os::advice::RestrictSettings(rutaTexto)));
         return;
     }
     const QString prefijo = QString::fromStdString(os::Setting("database", "password_prefix", "V")).trimmed();
@@ -201,8 +183,7 @@ void ComprobarAjustes(Informe &informe)
                         QStringLiteral("escriba en password_prefix la letra con que se crearon las cuentas de la base"));
         return;
     }
-    informe.Agregar(QStringLiteral("settings"), titulo, Estado::Ok,
-                    ruta + QStringLiteral(" legible, modo ") + modo);
+    informe.Agregar(QStringLiteral("settings"), titulo, Estado::Ok, ruta + QStringLiteral(" legible, ") + modo);
 }
 
 // ---- The bounds of the waits for the database ----------------------------------------------
@@ -242,8 +223,7 @@ void ComprobarPlazos(Informe &informe)
 void ComprobarOrigen(Informe &informe, const QString &nombre, const QString &id, Estado siFalta, const QString &uso)
 {
     const QString titulo = QStringLiteral("origen de datos ") + Entre(nombre);
-    const QString remedio = QStringLiteral("defina el origen de datos ") + Entre(nombre) +
-                            QStringLiteral(" en /etc/odbc.ini con su controlador en /etc/odbcinst.ini (/usr/share/doc/velto/README.md.gz, Administración)");
+    const QString remedio = QString::fromStdString(os::advice::DefineDataSource(nombre.toStdString()));
     const std::optional<ado::DataSource> ds = ado::FindDataSource(nombre);
     if (!ds) {
         informe.Agregar(id, titulo, siFalta, QStringLiteral("no está definido") + uso, remedio);
@@ -252,7 +232,8 @@ void ComprobarOrigen(Informe &informe, const QString &nombre, const QString &id,
     if (ds->driverLibrary.isEmpty()) {
         informe.Agregar(id, titulo, siFalta,
                         QStringLiteral("usa el controlador ") + Entre(ds->driver) +
-                            QStringLiteral(", que no está instalado en odbcinst.ini"),
+                            QStringLiteral(", que no está instalado en ") +
+                            QString::fromStdString(os::advice::DriverList()),
                         remedio);
         return;
     }
@@ -260,7 +241,7 @@ void ComprobarOrigen(Informe &informe, const QString &nombre, const QString &id,
     if (biblioteca.isAbsolute() && !biblioteca.isFile()) {
         informe.Agregar(id, titulo, siFalta,
                         QStringLiteral("la biblioteca del controlador ") + ds->driverLibrary + QStringLiteral(" no existe"),
-                        QStringLiteral("instale el paquete del controlador ODBC o corrija Driver en odbcinst.ini"));
+                        QString::fromStdString(os::advice::InstallDriver()));
         return;
     }
     informe.Agregar(id, titulo, Estado::Ok,
@@ -448,7 +429,7 @@ void ComprobarServidor(Informe &informe, const std::optional<QString> &home)
     if (!CarpetaLegible(carpeta)) {
         informe.Agregar(QStringLiteral("server_folder"), titulo, Estado::Falla,
                         nativa + QStringLiteral(" no es legible por esta cuenta"),
-                        QStringLiteral("dé lectura y paso a los usuarios del puesto (chmod o+rx, o su grupo)"));
+                        QString::fromStdString(os::advice::OpenServerFolder()));
         return;
     }
     informe.Agregar(QStringLiteral("server_folder"), titulo, Estado::Ok, nativa);
@@ -467,7 +448,7 @@ void ComprobarServidor(Informe &informe, const std::optional<QString> &home)
                             QStringLiteral("copie el ejecutable del sistema a la carpeta del servidor"));
         } else if (!info.isFile() || !info.isExecutable()) {
             informe.Agregar(id, tituloModulo, Estado::Falla, ejecutable + QStringLiteral(" no es un archivo ejecutable"),
-                            QStringLiteral("chmod a+rx ") + ejecutable);
+                            QString::fromStdString(os::advice::MakeExecutable(ejecutable.toStdString())));
         } else if (!os::IsDirectory(RutaNativa(CarpetaTrabajoModulo(fila)))) {
             informe.Agregar(id, tituloModulo, Estado::Falla,
                             QStringLiteral("falta su carpeta de trabajo ") + trabajo +
@@ -564,7 +545,7 @@ void ComprobarCarpetaLocal(Informe &informe)
     const QString ajuste = CarpetaLocal();
     const fs::path p = RutaNativa(ajuste);
     const QString nativa = TextoDeRuta(p);
-    if (!os::Exists(p)) {
+    if (!os::ExistsListed(p)) {
         informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Ok,
                         nativa + QStringLiteral(" no existe: copias locales desactivadas, los sistemas se inician "
                                                 "desde el servidor"));
@@ -573,7 +554,7 @@ void ComprobarCarpetaLocal(Informe &informe)
     if (!os::IsDirectory(p)) {
         informe.Agregar(QStringLiteral("local_folder"), titulo, Estado::Falla,
                         nativa + QStringLiteral(" no es una carpeta: las copias locales no se actualizan"),
-                        QStringLiteral("quítelo, o corrija local_folder en los ajustes"));
+                        QString::fromStdString(os::advice::LocalFolderIsAFile()));
         return;
     }
     QTemporaryFile prueba(nativa + QStringLiteral("/.velto-diagnostico-XXXXXX"));
@@ -616,7 +597,8 @@ void ComprobarTemporal(Informe &informe)
         informe.Agregar(QStringLiteral("temp_space"), QStringLiteral("espacio temporal"), Estado::Falla,
                         carpeta + QStringLiteral(": ") + mb + QStringLiteral(", el programa exige ") +
                             QString::number(kEspacioDiscoRequerido) + QStringLiteral(" bytes (110 MB) y no inicia"),
-                        QStringLiteral("libere espacio en ese volumen o dé otra carpeta temporal con TMPDIR"));
+                        QStringLiteral("libere espacio en ese volumen o dé otra carpeta temporal con ") +
+                            QString::fromStdString(os::advice::TempFolderVariable()));
     }
 }
 

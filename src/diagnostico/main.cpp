@@ -8,6 +8,7 @@
 // Exit status: 0 when no check failed, 1 when one did, 2 for a wrong command line.
 #include "diagnostico/Diagnostico.h"
 
+#include "platform/os/GraphicalSession.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 
@@ -51,12 +52,11 @@ void Uso(std::FILE *f)
 // no screen instead of ending the check.
 std::unique_ptr<QCoreApplication> CrearAplicacion(int &argc, char **argv)
 {
-    const bool x11 = std::getenv("DISPLAY") != nullptr && *std::getenv("DISPLAY") != '\0';
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr && *std::getenv("WAYLAND_DISPLAY") != '\0';
-    if (!x11 && !wayland)
+    const std::string plataformas = os::GraphicalPlatforms();
+    if (plataformas.empty())
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb;offscreen" : "xcb;offscreen");
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(plataformas));
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 

@@ -35,7 +35,7 @@ void EjecutarModulo(const QString &ejecutableServidor, QString &parametros, cons
     QString ruta = ejecutableServidor;
     const QString local = CarpetaLocal();
     static RutaNativaRecordada carpetaLocal;
-    if (os::Exists(carpetaLocal.De(local))) {
+    if (os::ExistsListed(carpetaLocal.De(local))) {
         // A copy another account could have planted is never started: the user's own copy, or
         // else the server's executable.
         const QString copia = ElegirCopiaLocal(local, nombreEjecutable);

@@ -278,8 +278,10 @@ void FrmInicio::CrearBarraEstado() {
     barra_->setObjectName(QStringLiteral("StatusBar1"));
     barra_->setSizeGripEnabled(false);
     QFont fuente;
-    fuente.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                        QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    // The classic face where it scales; Windows' own "MS Sans Serif" is a bitmap face, and its
+    // TrueType successor stands in for it there.
+    fuente.setFamilies(ui::SinCarasDeMapaDeBits({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                                                 QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")}));
     fuente.setPointSizeF(8.25);
     fuente.setWeight(QFont::Normal);
     fuente.setItalic(false);

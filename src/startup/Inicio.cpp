@@ -41,6 +41,11 @@ bool CopiarArchivoInicio(const QString &origen, const QString &destino)
     std::error_code ec;
     if (std::filesystem::equivalent(desde, hacia, ec))
         return true; // already in place; deleting it would lose the only copy
+    // A copy of a read-only (or hidden) source carries the attribute over, and Windows then
+    // refuses to delete or overwrite it: made writable first, as the module refresh does, so
+    // that every later start can replace it too.
+    if (os::IsReadOnly(hacia).value_or(false))
+        os::ClearReadOnly(hacia);
     os::RemoveFile(hacia);
     return os::CopyFileKeepingTime(desde, hacia);
 }

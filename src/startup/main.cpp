@@ -8,7 +8,7 @@
 //                                     "<object name>\t<steady clock in ns>".
 
 #include "platform/ado/Connection.h"
-#include "platform/os/Display.h"
+#include "platform/os/GraphicalSession.h"
 #include "platform/os/ProgramArguments.h"
 #include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
@@ -134,7 +134,7 @@ int main(int argc, char **argv)
     if (const std::optional<int> salida = AtenderOpcionInformativa(os::ProgramArguments(10)))
         return *salida;
     // A platform chosen by name (offscreen for the tests) needs no display of the environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && os::DisplayInEnvironment().empty())
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && os::GraphicalPlatforms().empty())
         SinPantalla({});
 
     // The arguments are the launcher's own (os::ProgramArguments): the toolkit gets none of them

@@ -2,6 +2,7 @@
 // table, then what only Windows has (the instance mutex, the user's locale items, the shell's
 // result codes, replacing a running module). Where wine departs from what Windows documents,
 // the test asserts Windows' answer and names the wine exception.
+#include "platform/os/FileAccess.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/os/RegionalProfile.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <array>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace {
 
@@ -89,6 +92,51 @@ QString FirstLine(QProcess &p)
     return QString::fromUtf8(p.readLine()).trimmed();
 }
 
+// The first line of a probe that keeps running, which is then ended.
+QString RunProbeLine(const QString &mode)
+{
+    QProcess p;
+    p.start(Probe(), {mode});
+    if (!p.waitForStarted())
+        return QStringLiteral("<not started>");
+    const QString line = FirstLine(p);
+    p.kill();
+    p.waitForFinished();
+    return line;
+}
+
+// This process's account as its token names it ("S-1-5-21-…").
+QString AccountSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    QByteArray buffer(int(size), '\0');
+    QString text;
+    if (GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        wchar_t *sid = nullptr;
+        if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &sid)) {
+            text = QString::fromWCharArray(sid);
+            LocalFree(sid);
+        }
+    }
+    CloseHandle(token);
+    return text;
+}
+
+// Waits for a process this test had started, by its id, and ends it when it runs on.
+void EndProcess(DWORD id)
+{
+    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    if (h == nullptr)
+        return; // already gone
+    if (WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(h, 1);
+    CloseHandle(h);
+}
+
 QString Utf8(const std::string &s)
 {
     return QString::fromStdString(s);
@@ -151,7 +199,13 @@ private slots:
 
     // Windows only.
     void readOnlyFileIsNeitherDeletedNorOverwritten();
+    void settingsFileAccessList_data();
+    void settingsFileAccessList();
+    void hiddenOrSystemEntryIsNotListed_data();
+    void hiddenOrSystemEntryIsNotListed();
+    void clearReadOnlyLeavesArchiveOnly();
     void secondInstanceRefusedUntilTheFirstIsKilled();
+    void oneInstancePerAccountWhateverTheSession();
     void regionalItemsForcedAndRestored_data();
     void regionalItemsForcedAndRestored();
     void regionalRefusals_data();
@@ -515,6 +569,124 @@ void TestWinOs::readOnlyFileIsNeitherDeletedNorOverwritten()
     QVERIFY(os::RemoveFile(P(file)));
 }
 
+void TestWinOs::settingsFileAccessList_data()
+{
+    // The file's own access list (nothing inherited) as SDDL, and what the workstation check
+    // makes of it: who beyond SYSTEM, the administrators and the owner may read or change it.
+    QTest::addColumn<QString>("dacl");
+    QTest::addColumn<QString>("found");
+    const QString own = QStringLiteral("D:P(A;;FA;;;SY)(A;;FA;;;BA)");
+    QTest::newRow("administrators and system only") << own << "";
+    QTest::newRow("the staff's group reads") << own + "(A;;FR;;;S-1-5-21-1-2-3-1113)" << "";
+    QTest::newRow("the staff's group may change it") << own + "(A;;FRFW;;;S-1-5-21-1-2-3-1113)" << "othersWrite";
+    QTest::newRow("the workstation's users read (the package's default)") << own + "(A;;FR;;;BU)"
+                                                                          << "allAccountsRead";
+    QTest::newRow("a domain's users read") << own + "(A;;FR;;;S-1-5-21-1-2-3-513)" << "allAccountsRead";
+    QTest::newRow("everyone reads") << own + "(A;;FR;;;WD)" << "everyoneReads";
+    QTest::newRow("authenticated users may change it") << own + "(A;;FRFW;;;AU)" << "allAccountsRead everyoneWrites";
+    QTest::newRow("a denial grants nothing") << own + "(D;;FA;;;WD)" << "";
+}
+
+void TestWinOs::settingsFileAccessList()
+{
+    QFETCH(QString, dacl);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("velto.ini"));
+    WriteFile(file, "[database]\n");
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    QVERIFY(ConvertStringSecurityDescriptorToSecurityDescriptorW(dacl.toStdWString().c_str(), SDDL_REVISION_1, &sd,
+                                                                  nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL list = nullptr;
+    QVERIFY(GetSecurityDescriptorDacl(sd, &present, &list, &defaulted));
+    std::wstring w = QDir::toNativeSeparators(file).toStdWString();
+    const DWORD set = SetNamedSecurityInfoW(w.data(), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, list, nullptr);
+    LocalFree(sd);
+    QCOMPARE(set, DWORD(ERROR_SUCCESS));
+    // Wine keeps of an access list only what the file's Unix mode can hold (the owner, everyone):
+    // a row whose last entry did not survive shows nothing there, and is Windows' alone.
+    PSECURITY_DESCRIPTOR back = nullptr;
+    wchar_t *text = nullptr;
+    QString kept;
+    if (GetNamedSecurityInfoW(w.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                              &back) == ERROR_SUCCESS &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(back, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                             nullptr)) {
+        kept = QString::fromWCharArray(text);
+        LocalFree(text);
+    }
+    LocalFree(back);
+    const QString last = dacl.section(u';', -1).chopped(1);
+    if (UnderWine() && dacl.count(u'(') > 2 && !kept.contains(u';' + last + u')'))
+        QSKIP(qPrintable(QStringLiteral("wine kept no entry for ") + last + QStringLiteral(": ") + kept));
+    const std::optional<os::FileAccess> access = os::AccessOf(P(file));
+    QVERIFY(access.has_value());
+    QStringList flags;
+    if (access->everyoneReads)
+        flags << QStringLiteral("everyoneReads");
+    if (access->allAccountsRead)
+        flags << QStringLiteral("allAccountsRead");
+    if (access->everyoneWrites)
+        flags << QStringLiteral("everyoneWrites");
+    if (access->othersWrite)
+        flags << QStringLiteral("othersWrite");
+    QVERIFY2(QString::fromStdString(access->description).startsWith(QStringLiteral("acceso ")),
+             access->description.c_str());
+    QCOMPARE(flags.join(u' '), found);
+}
+
+void TestWinOs::hiddenOrSystemEntryIsNotListed_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<int>("attributes");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("plain folder") << true << int(FILE_ATTRIBUTE_DIRECTORY) << true;
+    QTest::newRow("read-only folder") << true << int(FILE_ATTRIBUTE_READONLY) << true;
+    QTest::newRow("hidden folder") << true << int(FILE_ATTRIBUTE_HIDDEN) << false;
+    QTest::newRow("system folder") << true << int(FILE_ATTRIBUTE_SYSTEM) << false;
+    QTest::newRow("plain file") << false << int(FILE_ATTRIBUTE_ARCHIVE) << true;
+    QTest::newRow("hidden file") << false << int(FILE_ATTRIBUTE_HIDDEN) << false;
+}
+
+void TestWinOs::hiddenOrSystemEntryIsNotListed()
+{
+    // A listing of a folder's ordinary entries leaves out hidden and system ones: a hidden
+    // C:\VeltoLocal turns local copies off as a missing one does.
+    QFETCH(bool, folder);
+    QFETCH(int, attributes);
+    QFETCH(bool, listed);
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("VeltoLocal"));
+    if (folder)
+        QVERIFY(QDir().mkdir(entry));
+    else
+        WriteFile(entry, "x");
+    const std::wstring w = QDir::toNativeSeparators(entry).toStdWString();
+    QVERIFY(SetFileAttributesW(w.c_str(), DWORD(attributes) & ~DWORD(FILE_ATTRIBUTE_DIRECTORY)) ||
+            attributes == FILE_ATTRIBUTE_DIRECTORY);
+    QVERIFY(os::Exists(P(entry)));
+    QCOMPARE(os::ExistsListed(P(entry)), listed);
+    QVERIFY(!os::ExistsListed(P(dir.filePath(QStringLiteral("no-existe")))));
+    SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+void TestWinOs::clearReadOnlyLeavesArchiveOnly()
+{
+    // A copy of a read-only, hidden system file carries all three; each makes the system refuse
+    // to overwrite it, so all three go.
+    const QString file = dir_.filePath(QStringLiteral("atributos"));
+    WriteFile(file, "x");
+    const std::wstring w = QDir::toNativeSeparators(file).toStdWString();
+    QVERIFY(SetFileAttributesW(w.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    QVERIFY(os::ClearReadOnly(P(file)));
+    QCOMPARE(GetFileAttributesW(w.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    QCOMPARE(os::IsReadOnly(P(file)), std::optional<bool>(false));
+    QVERIFY(os::ExistsListed(P(file)));
+}
+
 void TestWinOs::secondInstanceRefusedUntilTheFirstIsKilled()
 {
     QProcess first;
@@ -544,6 +716,34 @@ void TestWinOs::secondInstanceRefusedUntilTheFirstIsKilled()
     QCOMPARE(FirstLine(next), QStringLiteral("first"));
     next.kill();
     QVERIFY(next.waitForFinished());
+}
+
+void TestWinOs::oneInstancePerAccountWhateverTheSession()
+{
+    // The account's launcher in another logon session (remote desktop beside the console) holds
+    // the account's name in the global namespace: this session's start is refused. Wine has one
+    // session only, so that other session is this test holding the name.
+    const QString sid = AccountSid();
+    QVERIFY(sid.startsWith(QStringLiteral("S-1-")));
+    const std::wstring name = (QStringLiteral("Global\\velto-launcher-") + sid).toStdWString();
+    HANDLE other = CreateMutexW(nullptr, FALSE, name.c_str());
+    QVERIFY(other != nullptr);
+    QCOMPARE(GetLastError(), DWORD(ERROR_SUCCESS));
+    QCOMPARE(RunProbeLine(QStringLiteral("instance")), QStringLiteral("previous"));
+    CloseHandle(other);
+
+    // Alone again: a launcher starts, and holds that very name.
+    QProcess first;
+    first.start(Probe(), {QStringLiteral("instance")});
+    QVERIFY(first.waitForStarted());
+    QCOMPARE(FirstLine(first), QStringLiteral("first"));
+    HANDLE held = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    const bool found = held != nullptr;
+    if (held != nullptr)
+        CloseHandle(held);
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(found);
 }
 
 void TestWinOs::regionalItemsForcedAndRestored_data()
@@ -625,6 +825,9 @@ void TestWinOs::shellResultCodes_data()
     QTest::newRow("missing file") << "no-existe.exe" << "" << 2 << 0;
     QTest::newRow("missing folder") << "no-carpeta/x.exe" << "" << 3 << 2;
     QTest::newRow("not a program") << "falso.exe" << "" << 11 << 0;
+    // Windows refuses to start a program in a folder that does not exist (wine would start it in
+    // this process's folder): the layer answers as Windows does, before the shell is asked.
+    QTest::newRow("missing working folder") << "programa.exe" << "no-existe" << 3 << 0;
     QTest::newRow("empty name") << "" << "" << 2 << 0;
 }
 
@@ -635,8 +838,11 @@ void TestWinOs::shellResultCodes()
     QFETCH(int, windows);
     QFETCH(int, wine);
     WriteFile(dir_.filePath(QStringLiteral("falso.exe")), "esto no es un programa\r\n");
+    if (!QFileInfo::exists(dir_.filePath(QStringLiteral("programa.exe"))))
+        QVERIFY(QFile::copy(Probe(), dir_.filePath(QStringLiteral("programa.exe"))));
     const QString path = file.isEmpty() ? QString() : QDir::toNativeSeparators(dir_.filePath(file));
-    const int result = os::ShellStart(path.toStdString(), "", workingFolder.toStdString(), SW_SHOWNORMAL);
+    const QString folder = workingFolder.isEmpty() ? QString() : QDir::toNativeSeparators(dir_.filePath(workingFolder));
+    const int result = os::ShellStart(path.toStdString(), "", folder.toStdString(), SW_SHOWNORMAL);
     if (UnderWine() && wine != 0 && result == wine)
         QEXPECT_FAIL("", "wine's ShellExecute answers 2 for a missing folder (its last error is 3)", Continue);
     QCOMPARE(result, windows);
@@ -665,6 +871,10 @@ void TestWinOs::shellHandsOverCommandLineAndFolder()
     QVERIFY2(text.contains(QStringLiteral("record ") + record + QStringLiteral(" USUARIO  clave\tañadida 7.0.1\n")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("working folder: ") + QDir::toNativeSeparators(work)), qPrintable(text));
+    // The shell gives no handle: the module says who it is, and ends before the test does.
+    const qsizetype at = text.indexOf(QStringLiteral("process: "));
+    QVERIFY2(at >= 0, qPrintable(text));
+    EndProcess(DWORD(text.mid(at + 9).section(u'\n', 0, 0).trimmed().toULong()));
 }
 
 void TestWinOs::runningModuleIsReplacedWithoutLosingIt()

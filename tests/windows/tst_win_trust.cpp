@@ -83,7 +83,7 @@ void WriteFile(const QString &path)
 }
 
 // The entry's owner and DACL as SDDL.
-QString Sddl(const QString &path)
+[[maybe_unused]] QString Sddl(const QString &path)
 {
     PSECURITY_DESCRIPTOR sd = nullptr;
     std::wstring w = W(path);

@@ -1,7 +1,7 @@
 // A small Windows program the platform tests start: it answers one question of the platform
 // layer, or records how it was started.
 //   win_probe instance            "first" or "previous", then holds the instance until killed
-//   win_probe record <file>       writes its command line and working folder (UTF-8) to file
+//   win_probe record <file>       writes its command line, working folder (UTF-8) and process id to file
 //   win_probe locale <code>       prints the locale item as this new process sees it
 //   win_probe hold <seconds>      runs for a while (a module whose file is in use)
 //   win_probe readlines           echoes each line os::ReadConsoleLine reads, in brackets, to the end
@@ -42,7 +42,8 @@ int wmain(int argc, wchar_t **argv)
     if (mode == L"record" && argc >= 3) {
         wchar_t folder[MAX_PATH * 4] = {};
         GetCurrentDirectoryW(MAX_PATH * 4, folder);
-        const std::string text = "command line: " + Utf8(GetCommandLineW()) + "\nworking folder: " + Utf8(folder) + "\n";
+        const std::string text = "command line: " + Utf8(GetCommandLineW()) + "\nworking folder: " + Utf8(folder) +
+                                 "\nprocess: " + std::to_string(GetCurrentProcessId()) + "\n";
         // Written beside and renamed, so the test never reads half a record.
         const std::wstring target = argv[2];
         const std::wstring part = target + L".part";

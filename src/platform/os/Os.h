@@ -30,7 +30,9 @@ void SetTotalFreeBytesForTests(std::function<std::uint64_t(const std::string &)>
 // crashed or killed instance never blocks the next start; later calls in the holding process
 // answer false. Programs started from here do not inherit the lock. When no lock can be had at
 // all (unwritable folder, a lock file of another account) the answer is false: the user works.
-// On Windows the lock is a named mutex of the user's session, held the same way.
+// On Windows the lock is a named mutex held the same way, one per account on the workstation
+// whatever the logon session (console, remote desktop): its name, in the global namespace,
+// holds the account's security identifier.
 bool PreviousInstanceRunning();
 
 // The process's user name, from the OS account database (effective user; never $USER);
@@ -46,6 +48,9 @@ std::filesystem::path NativePath(const std::string &windowsPath);
 // File operations. Paths are native.
 bool Exists(const std::filesystem::path &p);         // a folder or a plain file (links followed)
 bool IsDirectory(const std::filesystem::path &p);
+// As Exists, for an entry a listing of the folder's ordinary entries shows: on Windows one with
+// the hidden or system attribute counts as absent. POSIX lists every entry.
+bool ExistsListed(const std::filesystem::path &p);
 std::optional<std::uint64_t> FileLength(const std::filesystem::path &p); // plain files only
 // Last modification, to the second; nullopt when it cannot be read.
 std::optional<std::chrono::system_clock::time_point> LastWriteTime(const std::filesystem::path &p);
@@ -62,7 +67,9 @@ std::optional<FileStatus> EntryStatus(const std::filesystem::path &p);
 // the owner's write bit is clear. nullopt when the entry cannot be read. Links are not followed:
 // a link is never read-only, and clearing refuses it.
 std::optional<bool> IsReadOnly(const std::filesystem::path &p);
-bool ClearReadOnly(const std::filesystem::path &p); // adds the owner's write bit
+// Adds the owner's write bit. On Windows the attributes become archive only: hidden and system
+// go with read-only, as each makes the system refuse to overwrite the file.
+bool ClearReadOnly(const std::filesystem::path &p);
 bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // Copies a plain file to the path given (created or overwritten), keeping the source's
 // modification time and permission bits (an executable stays executable); uses the kernel's own
@@ -121,7 +128,9 @@ std::filesystem::path ExecutableFolder();
 // 8 out of memory, 11 bad format (the kernel cannot run the file, or its interpreter is
 // missing), 26 sharing violation (the file is open for writing), above 32 started (42 here). Never 0.
 // On Windows the shell itself starts the file, the parameter text goes to the program as its
-// command line unchanged, and the shell's own result comes back (above 32 when started).
+// command line unchanged, and the shell's own result comes back (above 32 when started); a
+// working folder that does not exist gives 3 before the shell is asked, as Windows' own start
+// refuses it.
 int ShellStart(const std::string &file, const std::string &parameters, const std::string &workingFolder,
                  int showCommand);
 // Opens an address with the desktop's URL handler (xdg-open, started like ShellStart; on

@@ -31,19 +31,26 @@ bool CargarTraduccionesQt()
     return true;
 }
 
+namespace {
+
+// The installed family of that name (matched without case, foundry aside), empty when none: a
+// family that more than one foundry provides is listed as "Family [Foundry]".
+QString Instalada(const QStringList &instaladas, const QString &familia)
+{
+    for (const QString &nombre : instaladas) {
+        const qsizetype corchete = nombre.endsWith(QLatin1Char(']')) ? nombre.lastIndexOf(QLatin1String(" [")) : -1;
+        if (QStringView(nombre).left(corchete < 0 ? nombre.size() : corchete).compare(familia, Qt::CaseInsensitive) == 0)
+            return nombre;
+    }
+    return {};
+}
+
+} // namespace
+
 QStringList FamiliasDesdeLaInstalada(const QStringList &familias)
 {
     const QStringList instaladas = QFontDatabase::families();
-    const auto instalada = [&instaladas](const QString &familia) {
-        for (const QString &nombre : instaladas) {
-            // A family that more than one foundry provides is listed as "Family [Foundry]".
-            const qsizetype corchete = nombre.endsWith(QLatin1Char(']')) ? nombre.lastIndexOf(QLatin1String(" [")) : -1;
-            if (QStringView(nombre).left(corchete < 0 ? nombre.size() : corchete).compare(familia, Qt::CaseInsensitive) ==
-                0)
-                return true;
-        }
-        return false;
-    };
+    const auto instalada = [&instaladas](const QString &familia) { return !Instalada(instaladas, familia).isEmpty(); };
     // The generic names the system resolves itself are not looked up the same way in first place
     // and further down the list: a list that reaches one first is left whole.
     const auto generica = [](const QString &familia) {
@@ -56,6 +63,18 @@ QStringList FamiliasDesdeLaInstalada(const QStringList &familias)
         if (instalada(familias.at(i)))
             return generica(familias.at(i)) ? familias : familias.mid(i);
     return familias;
+}
+
+QStringList SinCarasDeMapaDeBits(const QStringList &familias)
+{
+    const QStringList instaladas = QFontDatabase::families();
+    QStringList escalables;
+    for (const QString &familia : familias) {
+        const QString instalada = Instalada(instaladas, familia);
+        if (instalada.isEmpty() || QFontDatabase::isScalable(instalada))
+            escalables.append(familia);
+    }
+    return escalables;
 }
 
 QSize TamanoPantalla()

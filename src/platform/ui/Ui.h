@@ -26,6 +26,11 @@ bool CargarTraduccionesQt();
 // time a font of that list is first drawn.
 QStringList FamiliasDesdeLaInstalada(const QStringList &familias);
 
+// A font's list of families without the installed ones that have fixed sizes only (a bitmap
+// face such as Windows' "MS Sans Serif", which cannot follow a display scaled to 125 or 150 %):
+// the next face of the list, a scalable one, stands in. Families not installed stay.
+QStringList SinCarasDeMapaDeBits(const QStringList &familias);
+
 // The primary screen's size in pixels.
 QSize TamanoPantalla();
 

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -167,6 +168,40 @@ private slots:
         completa.setFamilies(familias);
         recortada.setFamilies(resultado);
         QCOMPARE(QFontInfo(recortada).family(), QFontInfo(completa).family());
+    }
+
+    // A face with fixed sizes only (Windows' "MS Sans Serif") cannot follow a display scaled to
+    // 125 or 150 %: the list goes on at its next face. Here a one-glyph bitmap font stands in.
+    void sinCarasDeMapaDeBits()
+    {
+        QTemporaryDir dir;
+        const QString archivo = dir.filePath(QStringLiteral("mapa.bdf"));
+        QFile f(archivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("STARTFONT 2.1\nFONT -velto-VeltoMapa-medium-r-normal--8-80-75-75-c-80-iso10646-1\n"
+                "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\nFAMILY_NAME \"VeltoMapa\"\n"
+                "FONT_ASCENT 8\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\n"
+                "SWIDTH 500 0\nDWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n");
+        f.close();
+        const int id = QFontDatabase::addApplicationFont(archivo);
+        if (id < 0)
+            QSKIP("the font engine reads no bitmap fonts here");
+        const QString mapa = QFontDatabase::applicationFontFamilies(id).value(0);
+        QVERIFY(!mapa.isEmpty());
+        QVERIFY(!QFontDatabase::isScalable(mapa));
+        QString escalable;
+        for (const QString &familia : QFontDatabase::families())
+            if (familia != mapa && !familia.contains(u'[') && QFontDatabase::isScalable(familia))
+                escalable = familia;
+        if (escalable.isEmpty())
+            QSKIP("no scalable font installed");
+        const QStringList ausente{QStringLiteral("VeltoNoSuchFamily")};
+        QCOMPARE(ui::SinCarasDeMapaDeBits({mapa, escalable}), QStringList{escalable});
+        QCOMPARE(ui::SinCarasDeMapaDeBits({mapa.toUpper(), ausente.first(), escalable}),
+                 (QStringList{ausente.first(), escalable}));
+        // Missing faces stay: a list with none installed is left as it is.
+        QCOMPARE(ui::SinCarasDeMapaDeBits(ausente), ausente);
+        QFontDatabase::removeApplicationFont(id);
     }
 
     void cajaSistema_data()

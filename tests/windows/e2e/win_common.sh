@@ -40,6 +40,22 @@ wine_server() {
     trap 'wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT
 }
 
+# The server folder in CONFIG (VELTO_HOME) for the test's length; restaurar_home puts back what
+# was there.
+sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 "$@"; }
+home_anterior=""
+fijar_home() {
+    home_anterior=$(sql -v s=CAS -v n=VELTO_HOME <<<"SELECT contenido FROM owner_velto.config
+        WHERE sistema = :'s' AND nombre_parametro = :'n';")
+    sql -v c="$1" <<<"INSERT INTO owner_velto.config (sistema, nombre_parametro, contenido, modificable)
+        VALUES ('CAS', 'VELTO_HOME', :'c', 'N')
+        ON CONFLICT (sistema, nombre_parametro) DO UPDATE SET contenido = EXCLUDED.contenido;"
+}
+restaurar_home() {
+    sql -v c="$home_anterior" <<<"UPDATE owner_velto.config SET contenido = :'c'
+        WHERE sistema = 'CAS' AND nombre_parametro = 'VELTO_HOME';" || true
+}
+
 # Waits until an X window whose title matches the pattern is on screen; prints its id.
 wait_window() {
     local pattern=$1 seconds=${2:-60} id

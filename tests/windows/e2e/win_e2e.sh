@@ -16,19 +16,12 @@ mkdir -p "$work"
 shots=$work/capturas
 mkdir -p "$shots"
 
-# The server folder: every module is the recording module program; their working folders beside
-# the installed launcher.
+# The server folder: every module is the recording module program. Their working folders beside
+# the installed launcher are the package's.
 servidor=$work/servidor
-bash "$VELTO_SOURCE_DIR/demo/make_server_folder.sh" "$servidor" "$VELTO_WIN_MODULO" "$instalado" >/dev/null
+bash "$VELTO_SOURCE_DIR/demo/make_server_folder.sh" "$servidor" "$VELTO_WIN_MODULO" >/dev/null
 home_win="$(winpath "$servidor")\\"
 
-sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 "$@"; }
-anterior=$(sql -v s=CAS -v n=VELTO_HOME <<<"SELECT contenido FROM owner_velto.config
-    WHERE sistema = :'s' AND nombre_parametro = :'n';")
-restaurar_home() {
-    sql -v c="$anterior" <<<"UPDATE owner_velto.config SET contenido = :'c'
-        WHERE sistema = 'CAS' AND nombre_parametro = 'VELTO_HOME';" || true
-}
 programa=""
 terminar() {
     [ -n "$programa" ] && kill "$programa" 2>/dev/null || true
@@ -36,9 +29,7 @@ terminar() {
     wineserver -k </dev/null >/dev/null 2>&1 || true
 }
 trap terminar EXIT
-sql -v c="$home_win" <<<"INSERT INTO owner_velto.config (sistema, nombre_parametro, contenido, modificable)
-    VALUES ('CAS', 'VELTO_HOME', :'c', 'N')
-    ON CONFLICT (sistema, nombre_parametro) DO UPDATE SET contenido = EXCLUDED.contenido;"
+fijar_home "$home_win"
 
 # The administrator's settings in their Windows place, the test's values in them.
 cp "${VELTO_CONFIG:?}" "$ajustes"

@@ -272,6 +272,11 @@ bool Exists(const std::filesystem::path &p)
     return info && (S_ISDIR(info->st_mode) || S_ISREG(info->st_mode));
 }
 
+bool ExistsListed(const std::filesystem::path &p)
+{
+    return Exists(p);
+}
+
 bool IsDirectory(const std::filesystem::path &p)
 {
     const auto info = Stat(p);

@@ -1,4 +1,4 @@
-#include "platform/os/GroupReading.h"
+#include "platform/os/posix/GroupReading.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace os {
+namespace os::posix {
 
 std::optional<GroupReading> GroupReadingOf(const std::filesystem::path &file)
 {
@@ -42,4 +42,4 @@ std::optional<GroupReading> GroupReadingOf(const std::filesystem::path &file)
     return r;
 }
 
-} // namespace os
+} // namespace os::posix

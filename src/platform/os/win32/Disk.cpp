@@ -9,9 +9,10 @@ namespace os {
 
 std::string TempFolder()
 {
-    wchar_t buffer[MAX_PATH + 2] = {};
-    const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
-    std::string folder = (n > 0 && n <= MAX_PATH + 1) ? win32::Utf8(std::wstring_view(buffer, n)) : "C:\\";
+    // The length first: TMP and TEMP may name a folder longer than MAX_PATH.
+    std::wstring buffer(GetTempPathW(0, nullptr), L'\0');
+    const DWORD n = buffer.empty() ? 0 : GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    std::string folder = (n > 0 && n < buffer.size()) ? win32::Utf8(std::wstring_view(buffer.data(), n)) : "C:\\";
     if (folder.back() != '\\' && folder.back() != '/')
         folder += '\\';
     return folder;

@@ -79,6 +79,13 @@ bool Exists(const std::filesystem::path &p)
     return d && (IsFolder(*d) || IsPlainFile(*d));
 }
 
+bool ExistsListed(const std::filesystem::path &p)
+{
+    const auto d = Attributes(p);
+    return d && (IsFolder(*d) || IsPlainFile(*d)) &&
+           (d->dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
 bool IsDirectory(const std::filesystem::path &p)
 {
     const auto d = Attributes(p);
@@ -137,13 +144,13 @@ std::optional<bool> IsReadOnly(const std::filesystem::path &p)
 
 bool ClearReadOnly(const std::filesystem::path &p)
 {
+    // Archive only: hidden and system go with read-only, as each of them makes the system refuse
+    // to overwrite the file (CopyFile carries all three over from its source). Never through a
+    // reparse point.
     const auto d = Attributes(p);
     if (!d || IsReparsePoint(*d))
         return false;
-    DWORD attributes = d->dwFileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-    if (attributes == 0)
-        attributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileAttributesW(p.c_str(), attributes) != 0;
+    return SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_ARCHIVE) != 0;
 }
 
 bool RemoveFile(const std::filesystem::path &p)
@@ -339,7 +346,10 @@ bool ReplaceWithCopy(const std::filesystem::path &from, const std::filesystem::p
     }
     if (copied != expectedLength)
         return false;
-    return SetFileTime(out.handle(), nullptr, nullptr, &source.ftLastWriteTime) && out.Publish();
+    // On the disk before it takes the copy's name: a power cut after the rename must not leave a
+    // module of the right length and time whose content never arrived.
+    return SetFileTime(out.handle(), nullptr, nullptr, &source.ftLastWriteTime) && FlushFileBuffers(out.handle()) &&
+           out.Publish();
 }
 
 bool WriteFileDurably(const std::filesystem::path &p, std::string_view content)

@@ -10,6 +10,7 @@ namespace os {
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
 
 std::filesystem::path Absolute(const std::filesystem::path &p)
 {
@@ -36,8 +37,14 @@ int ShellStart(const std::string &file, const std::string &parameters, const std
     const std::filesystem::path program = Absolute(NativePath(file));
     const std::wstring arguments = win32::Wide(parameters);
     std::wstring folder;
-    if (!workingFolder.empty())
-        folder = Absolute(NativePath(workingFolder)).wstring();
+    if (!workingFolder.empty()) {
+        const std::filesystem::path f = Absolute(NativePath(workingFolder));
+        // CreateProcess refuses a current folder that does not exist, and the shell reports the
+        // path as not found; wine would start the program in this process's folder instead.
+        if (!IsDirectory(f) && Exists(program))
+            return kPathNotFound;
+        folder = f.wstring();
+    }
     return Result(ShellExecuteW(nullptr, L"open", program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                                 folder.empty() ? nullptr : folder.c_str(), showCommand));
 }

@@ -1,6 +1,7 @@
 #include "platform/os/Trust.h"
 
 #include "platform/os/win32/Handle.h"
+#include "platform/os/win32/Sid.h"
 #include "platform/os/win32/Text.h"
 
 #include <aclapi.h>
@@ -11,55 +12,14 @@
 namespace os {
 namespace {
 
-using Sid = std::vector<BYTE>;
-
-Sid CopyOf(PSID sid)
-{
-    if (sid == nullptr || !IsValidSid(sid))
-        return {};
-    Sid copy(GetLengthSid(sid));
-    CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid);
-    return copy;
-}
-
-Sid WellKnown(WELL_KNOWN_SID_TYPE type)
-{
-    DWORD size = SECURITY_MAX_SID_SIZE;
-    Sid sid(size);
-    if (!CreateWellKnownSid(type, nullptr, sid.data(), &size))
-        return {};
-    sid.resize(size);
-    return sid;
-}
-
-Sid FromText(const wchar_t *text)
-{
-    PSID sid = nullptr;
-    if (!ConvertStringSidToSidW(text, &sid))
-        return {};
-    Sid copy = CopyOf(sid);
-    LocalFree(sid);
-    return copy;
-}
-
-Sid ProcessUser()
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> buffer(size);
-    Sid user;
-    if (size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
-        user = CopyOf(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid);
-    CloseHandle(token);
-    return user;
-}
+using win32::FromText;
+using win32::Same;
+using win32::Sid;
+using win32::WellKnown;
 
 // The accounts whose files the launcher trusts: the user, and the system's administrators.
 struct Known {
-    Sid user = ProcessUser();
+    Sid user = win32::ProcessSid(TokenUser);
     Sid administrators = WellKnown(WinBuiltinAdministratorsSid);
     Sid system = WellKnown(WinLocalSystemSid);
     Sid trustedInstaller = FromText(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464");
@@ -74,11 +34,6 @@ const Known &Accounts()
     return known;
 }
 
-bool Same(PSID sid, const Sid &known)
-{
-    return !known.empty() && EqualSid(sid, const_cast<BYTE *>(known.data()));
-}
-
 bool OwnerTrusted(PSID sid)
 {
     const Known &k = Accounts();
@@ -89,21 +44,6 @@ bool EntryTrusted(PSID sid)
 {
     const Known &k = Accounts();
     return OwnerTrusted(sid) || Same(sid, k.creatorOwner) || Same(sid, k.ownerRights);
-}
-
-std::string Name(PSID sid)
-{
-    wchar_t name[256], domain[256];
-    DWORD n = 256, d = 256;
-    SID_NAME_USE use{};
-    if (LookupAccountSidW(nullptr, sid, name, &n, domain, &d, &use))
-        return win32::Utf8(d != 0 ? std::wstring(domain) + L"\\" + name : std::wstring(name));
-    wchar_t *text = nullptr;
-    if (!ConvertSidToStringSidW(sid, &text))
-        return {};
-    std::string s = win32::Utf8(text);
-    LocalFree(text);
-    return s;
 }
 
 // Rights that let an account change a file's content or who may: for a file's own entries.
@@ -188,11 +128,11 @@ TrustReport Judge(HANDLE h, bool folder)
     const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (isFolder != folder || (!folder && reparse))
-        return {Trust::NotPlain, Name(security.owner)};
+        return {Trust::NotPlain, win32::AccountName(security.owner)};
     if (!OwnerTrusted(security.owner))
-        return {Trust::ForeignOwner, Name(security.owner)};
+        return {Trust::ForeignOwner, win32::AccountName(security.owner)};
     if (OthersGranted(security.dacl, folder ? kFolderSwap : kFileWrite, Entries::Own))
-        return {Trust::OthersMayWrite, Name(security.owner)};
+        return {Trust::OthersMayWrite, win32::AccountName(security.owner)};
     return {Trust::Trusted, {}};
 }
 
@@ -224,7 +164,7 @@ TrustReport FolderTrust(const std::filesystem::path &folder)
     if (!link.Read(h.get()))
         return {Trust::Unreadable, {}};
     if (!OwnerTrusted(link.owner))
-        return {Trust::ForeignOwner, Name(link.owner)};
+        return {Trust::ForeignOwner, win32::AccountName(link.owner)};
     Handle target(Open(folder, true));
     if (!target.valid())
         return Failed();
@@ -243,12 +183,11 @@ bool MakePrivateFolder(const std::filesystem::path &folder)
     TrustReport report = FolderTrust(folder);
     if (report.trust == Trust::Missing) {
         // Protected: none of the shared folder's entries reach it, nor what is created in it.
-        wchar_t *user = nullptr;
         const Sid &sid = Accounts().user;
-        if (sid.empty() || !ConvertSidToStringSidW(const_cast<BYTE *>(sid.data()), &user))
+        const std::wstring user = sid.empty() ? std::wstring() : win32::Text(const_cast<BYTE *>(sid.data()));
+        if (user.empty())
             return false;
-        const std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + user + L")(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
-        LocalFree(user);
+        const std::wstring sddl = L"D:P(A;OICI;FA;;;" + user + L")(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
         SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
                                                                   &attributes.lpSecurityDescriptor, nullptr))

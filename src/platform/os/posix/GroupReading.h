@@ -1,12 +1,12 @@
 #pragma once
-// Why an account may not read a file that its group may: on systems where access goes by
-// owner, group and others.
+// Why an account may not read a file that its group may, where access goes by owner, group and
+// others.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
-namespace os {
+namespace os::posix {
 
 struct GroupReading {
     std::string group;          // the file's group, by name (its number when it has none)
@@ -15,8 +15,7 @@ struct GroupReading {
     bool processInGroup = false; // this process holds the group now; a membership counts from the next login
 };
 
-// For the process's effective account. nullopt when the file's status cannot be read, and on
-// Windows, where access goes by the file's access list.
+// For the process's effective account; nullopt when the file's status cannot be read.
 std::optional<GroupReading> GroupReadingOf(const std::filesystem::path &file);
 
-} // namespace os
+} // namespace os::posix
