@@ -18,6 +18,7 @@
 #include "platform/ado/Timeouts.h"
 #include "platform/os/AdminAdvice.h"
 #include "platform/os/FileAccess.h"
+#include "platform/os/IniFile.h"
 #include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 #include "platform/os/Trust.h"
@@ -104,6 +105,25 @@ bool EsClaveIncorrecta(const ado::Connection &cn)
 
 // ---- The settings file ----------------------------------------------------------------------
 
+// Keys written twice: the last one counts, which an administrator who edits the first one
+// does not see.
+void ComprobarClavesRepetidas(Informe &informe, const fs::path &p, const QString &ruta)
+{
+    const std::optional<std::string> texto = os::ini::ReadWholeFile(p);
+    if (!texto)
+        return;
+    QStringList repetidas;
+    for (const os::ini::Entry &e : os::ini::RepeatedKeys(os::ini::Parse(*texto)))
+        repetidas << u'[' + QString::fromStdString(e.section) + QStringLiteral("] ") + QString::fromStdString(e.key);
+    if (repetidas.isEmpty())
+        return;
+    informe.Agregar(QStringLiteral("settings_repeated"), QStringLiteral("claves repetidas en los ajustes"),
+                    Estado::Advertencia,
+                    repetidas.join(QStringLiteral(", ")) + QStringLiteral(" aparece más de una vez en ") + ruta +
+                        QStringLiteral(": vale la última"),
+                    QStringLiteral("deje una sola línea por clave"));
+}
+
 void ComprobarAjustes(Informe &informe)
 {
     const QString titulo = QStringLiteral("archivo de ajustes");
@@ -133,6 +153,7 @@ void ComprobarAjustes(Informe &informe)
                         QString::fromStdString(os::advice::SettingsUnreadable(rutaTexto)));
         return;
     }
+    ComprobarClavesRepetidas(informe, p, ruta);
     if (acceso && (acceso->everyoneReads || acceso->everyoneWrites)) {
         informe.Agregar(QStringLiteral("settings"), titulo, Estado::Falla,
                         ruta + QStringLiteral(" (") + modo +
@@ -242,6 +263,12 @@ std::unique_ptr<ado::Connection> ComprobarVerificador(Informe &informe)
     const QString titulo = QStringLiteral("cuenta verificadora");
     const QString usuario = UsuarioVerificador();
     const QString ruta = QString::fromStdString(os::SettingsPath());
+    if (os::SettingsUnreadable()) {
+        informe.Agregar(QStringLiteral("verifier"), titulo, Estado::Falla,
+                        QStringLiteral("sin clave: esta cuenta no puede leer ") + ruta +
+                            QStringLiteral(" (vea el archivo de ajustes): la ventana de inicio no puede consultar la base"));
+        return nullptr;
+    }
     if (ClaveVerificador().isEmpty()) {
         informe.Agregar(QStringLiteral("verifier"), titulo, Estado::Falla,
                         QStringLiteral("verifier_password está vacío: la ventana de inicio no puede consultar la base"),
@@ -582,8 +609,9 @@ void ComprobarPantalla(Informe &informe)
     const QString titulo = QStringLiteral("pantalla");
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (app == nullptr) {
-        informe.Agregar(QStringLiteral("screen"), titulo, Estado::Ok,
-                        QStringLiteral("sin pantalla en esta sesión: no comprobada"));
+        informe.Agregar(QStringLiteral("screen"), titulo, Estado::Advertencia,
+                        QStringLiteral("sin pantalla en esta sesión: no comprobada"),
+                        QStringLiteral("para comprobarla, ejecute velto-diagnostico en la sesión gráfica del puesto"));
         return;
     }
     const QString plataforma = QGuiApplication::platformName();
@@ -772,6 +800,10 @@ std::vector<Resultado> Diagnosticar(const Opciones &opciones)
         secretos << password << password.toUpper() << ClaveBase(password.toUpper())
                  << InvertirCadena(password.toUpper());
         ComprobarUsuario(informe, *opciones.usuario, mensajes);
+    } else if (opciones.usuarioSinDatos) {
+        informe.Agregar(QStringLiteral("user_login"), QStringLiteral("inicio de sesión del usuario"), Estado::Falla,
+                        QStringLiteral("la entrada estándar no trajo el usuario y la clave"),
+                        QStringLiteral("escriba el usuario y su clave en la entrada estándar, una línea cada uno"));
     }
     for (Resultado &r : informe.resultados) {
         r.motivo = Ocultar(r.motivo, secretos);

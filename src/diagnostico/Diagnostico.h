@@ -28,6 +28,7 @@ struct Usuario {
 
 struct Opciones {
     std::optional<Usuario> usuario;
+    bool usuarioSinDatos = false; // a user was asked for, and the input did not hold one
 };
 
 // Runs every check, in order: settings file, data source and driver, verifier account and its

@@ -1,13 +1,15 @@
 // velto-diagnostico: the workstation check for administrators. Never opens a window.
 //
-//   velto-diagnostico [--json] [--usuario]
+//   velto-diagnostico [--json] [--usuario] | --help | --version
 //
 // --usuario reads a user name and a password, one line each, from standard input (never from
-// the command line, where other accounts could read them) and checks that user as well.
+// the command line, where other accounts could read them) and checks that user as well; an input
+// that does not hold them is a failed check of that user.
 // Exit status: 0 when no check failed, 1 when one did, 2 for a wrong command line.
 #include "diagnostico/Diagnostico.h"
 
 #include "platform/os/GraphicalSession.h"
+#include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
 
 #include <QCoreApplication>
@@ -18,20 +20,32 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
 void Uso(std::FILE *f)
 {
-    std::fputs("Uso: velto-diagnostico [--json] [--usuario]\n"
-               "  Comprueba la instalación del puesto: ajustes, origen de datos \"Oracle\", cuenta\n"
-               "  verificadora, parámetros de CONFIG, carpeta del servidor y sistemas, carpetas de\n"
-               "  registros, copias locales, espacio temporal y pantalla.\n"
-               "  --json     informe para herramientas de monitoreo\n"
-               "  --usuario  lee de la entrada estándar un usuario y su clave (una línea cada uno)\n"
-               "             y comprueba también ese usuario\n"
-               "  Sale con 0 cuando nada falló, 1 cuando algo falló.\n",
-               f);
+    const std::string texto =
+        "Uso: velto-diagnostico [--json] [--usuario]\n"
+        "Comprueba la instalación del puesto: ajustes, origen de datos \"Oracle\", cuenta\n"
+        "verificadora, parámetros de CONFIG, carpeta del servidor y sistemas, carpetas de\n"
+        "registros, copias locales, espacio temporal y pantalla.\n"
+        "\n"
+        "  --json         informe para herramientas de monitoreo\n"
+        "  --usuario      lee de la entrada estándar un usuario y su clave (una línea cada uno)\n"
+        "                 y comprueba también ese usuario\n"
+        "  -h, --help     muestra esta ayuda y termina\n"
+        "  -V, --version  muestra la versión y termina\n"
+        "\n"
+        "Ajustes: " + os::SettingsPath() + "; la variable de entorno VELTO_CONFIG, cuando está\n"
+        "definida, nombra el archivo.\n"
+        "\n"
+        "Estado de salida:\n"
+        "  0  ninguna comprobación falló (puede haber advertencias)\n"
+        "  1  alguna comprobación falló\n"
+        "  2  argumentos incorrectos\n";
+    std::fputs(texto.c_str(), f);
 }
 
 // The screen is checked only where there is a display; one that cannot be reached falls back to
@@ -60,6 +74,9 @@ int main(int argc, char **argv)
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Uso(stdout);
             return 0;
+        } else if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::fputs("velto-diagnostico " VELTO_VERSION "\n", stdout);
+            return 0;
         } else {
             std::fprintf(stderr, "velto-diagnostico: argumento desconocido: %s\n", argv[i]);
             Uso(stderr);
@@ -74,11 +91,10 @@ int main(int argc, char **argv)
     if (conUsuario) {
         const std::optional<std::string> nombre = os::ReadConsoleLine("Usuario: ", true);
         const std::optional<std::string> clave = os::ReadConsoleLine("Contraseña: ", false);
-        if (!nombre || !clave || nombre->empty()) {
-            std::fputs("velto-diagnostico: --usuario espera el usuario y la clave en la entrada estándar\n", stderr);
-            return 2;
-        }
-        opciones.usuario = diagnostico::Usuario{QString::fromStdString(*nombre), QString::fromStdString(*clave)};
+        if (nombre && clave && !nombre->empty())
+            opciones.usuario = diagnostico::Usuario{QString::fromStdString(*nombre), QString::fromStdString(*clave)};
+        else
+            opciones.usuarioSinDatos = true;
     }
 
     const std::unique_ptr<QCoreApplication> app = CrearAplicacion(argc, argv);

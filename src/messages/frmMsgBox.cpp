@@ -94,6 +94,8 @@ frmMsgBox::frmMsgBox()
     setObjectName(QStringLiteral("frmMsgBox"));
     setWindowTitle(QStringLiteral("Titulo"));
     setFixedSize(ui::Px(kAnchoCliente), ui::Px(kAltoCliente));
+    // The program's icon, as on its other windows; without one the window manager shows its own.
+    setWindowIcon(ui::IconoPrograma());
 }
 
 void frmMsgBox::ResponderEnTests(std::function<void(frmMsgBox &)> responder)
@@ -354,6 +356,8 @@ void frmMsgBox::Activar()
 void frmMsgBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // On screen the window's own ratio is known: the picture drawn for it.
+    PonerIcono();
     Activar();
 }
 
@@ -362,6 +366,9 @@ bool frmMsgBox::event(QEvent *event)
     const bool resultado = QDialog::event(event);
     if (event->type() == QEvent::WindowActivate)
         Activar();
+    // Moved to a screen of another ratio.
+    if (event->type() == QEvent::ScreenChangeInternal && cargado_)
+        PonerIcono();
     return resultado;
 }
 

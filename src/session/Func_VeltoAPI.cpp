@@ -21,24 +21,52 @@ void PonerConfgRegional(std::int32_t item, const QString &valor)
     os::SetLocaleInfoA(os::kLocaleUserDefault, item, valor.toStdString().c_str());
 }
 
+namespace {
+
+// The live value of an item through the 40-character buffer; nullopt when it cannot be read.
+std::optional<QString> ValorVivo(std::int32_t item)
+{
+    std::string buffer(kLargoBuffer, ' ');
+    TomarConfgRegional(item, buffer);
+    // Trimmed while the NUL is still in place, so a value ending in a blank keeps it.
+    const std::size_t fin = buffer.find_last_not_of(' ');
+    if (fin == std::string::npos)
+        return std::nullopt;
+    buffer.resize(fin); // drops the NUL, the last character left
+    return QString::fromStdString(buffer);
+}
+
+} // namespace
+
 void GuardarConfgRegional()
 {
-    // Values kept by a session that ended without giving them back are the user's own: what is
-    // in place now are the program's values that session left.
-    if (std::optional<ValoresConfgRegional> copia = LeerCopiaConfgRegional()) {
-        gsConfgRegional = *copia;
-        return;
-    }
+    // Values kept by a session that ended without giving them back are the user's own, but only
+    // for the items that still hold the program's value that session left: an item the user has
+    // set by hand since is the user's now. A copy that no item still needs is dropped.
+    const std::optional<ValoresConfgRegional> copia = LeerCopiaConfgRegional();
+    bool copiaUsada = false;
     for (std::size_t i = 0; i < kItemsConfgRegional.size(); ++i) {
-        std::string buffer(kLargoBuffer, ' ');
-        TomarConfgRegional(kItemsConfgRegional[i], buffer);
-        // Trimmed while the NUL is still in place, so a value ending in a blank keeps it.
-        const std::size_t fin = buffer.find_last_not_of(' ');
-        if (fin == std::string::npos)
-            return; // unreadable: this item and the later ones keep what they held
-        buffer.resize(fin); // drops the NUL, the last character left
-        gsConfgRegional[i] = QString::fromStdString(buffer);
+        const std::optional<QString> vivo = ValorVivo(kItemsConfgRegional[i]);
+        const std::optional<QString> guardado = copia ? (*copia)[i] : std::nullopt;
+        if (!vivo) {
+            // Unreadable: this item and the later ones keep what they held, or what the copy holds.
+            for (std::size_t j = i; copia && j < kItemsConfgRegional.size(); ++j)
+                if ((*copia)[j]) {
+                    gsConfgRegional[j] = (*copia)[j];
+                    copiaUsada = true;
+                }
+            break;
+        }
+        const bool delPrograma = *vivo == QLatin1String(kValoresConfgRegional[i]);
+        if (delPrograma && guardado) {
+            gsConfgRegional[i] = guardado;
+            copiaUsada = copiaUsada || *guardado != *vivo;
+        } else {
+            gsConfgRegional[i] = vivo;
+        }
     }
+    if (copia && !copiaUsada)
+        BorrarCopiaConfgRegional();
 }
 
 void FijarConfgRegional()

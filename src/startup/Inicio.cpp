@@ -3,7 +3,9 @@
 #include "db/VerificadorAdelantado.h"
 #include "login/frmLogin.h"
 #include "mainwindow/FrmInicio.h"
+#include "platform/os/InstallationSettings.h"
 #include "platform/os/Os.h"
+#include "platform/os/ProgramArguments.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
 #include "session/RequisitosPuesto.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int kEstiloError = 16; // critical icon, OK alone
+constexpr int kEstiloAviso = 48; // exclamation icon, OK alone
 
 void MostrarError(const QString &texto, const QString &titulo)
 {
@@ -46,34 +50,42 @@ bool CopiarArchivoInicio(const QString &origen, const QString &destino)
     return os::CopyFileKeepingTime(desde, hacia);
 }
 
+// Without the settings the verifier connects with no password and the driver's words would be
+// all the user sees: the account is told what is missing and what to ask for, before any
+// connection is tried. The start-up then goes on as without the settings.
+void AvisarAjustesIlegibles()
+{
+    if (!os::SettingsUnreadable())
+        return;
+    const QString cuenta = QString::fromStdString(os::UserName());
+    ui::MessageBoxSistema(
+        QStringLiteral("Esta cuenta (") + cuenta + QStringLiteral(") no puede leer el archivo de ajustes ") +
+            QString::fromStdString(os::SettingsPath()) +
+            QStringLiteral(", que guarda la clave de la cuenta verificadora: sin ella la ventana de inicio no "
+                           "puede consultar la base. Pida al administrador del puesto que agregue la cuenta al "
+                           "grupo velto (adduser ") +
+            cuenta + QStringLiteral(" velto); el cambio vale desde el próximo inicio de sesión."),
+        QStringLiteral("Aviso"), kEstiloAviso);
+}
+
+QStringList ConIndiceCero(const std::vector<std::string> &argumentos)
+{
+    QStringList lista{QString()};
+    for (const std::string &a : argumentos)
+        lista.append(QString::fromStdString(a));
+    return lista;
+}
+
 } // namespace
 
 QStringList DividirArgumentos(const QString &lineaComando, int maximo)
 {
-    QStringList argumentos(maximo + 1);
-    int cuenta = 0;
-    bool enArgumento = false;
-    for (const QChar c : lineaComando) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t')) {
-            if (!enArgumento) {
-                if (cuenta == maximo)
-                    break;
-                ++cuenta;
-                enArgumento = true;
-            }
-            argumentos[cuenta].append(c);
-        } else {
-            enArgumento = false;
-        }
-    }
-    argumentos.resize(cuenta + 1);
-    return argumentos;
+    return ConIndiceCero(os::SplitAtBlanks(lineaComando.toStdString(), static_cast<std::size_t>(std::max(maximo, 0))));
 }
 
 QStringList ObtenerArgumentos(int maximo)
 {
-    const QStringList argv = QCoreApplication::arguments();
-    return DividirArgumentos(argv.mid(1).join(QLatin1Char(' ')), maximo);
+    return ConIndiceCero(os::ProgramArguments(static_cast<std::size_t>(std::max(maximo, 0))));
 }
 
 void InicializarSesion()
@@ -124,6 +136,7 @@ void PuntoDeEntrada()
 
     // The login window's load needs the verifier connection: it opens while the main window is
     // built and shown, once the start-up copy has put the workstation's data source in place.
+    AvisarAjustesIlegibles();
     AdelantarVerificador();
     g.gfrmPrincipal = &FrmInicio::Instancia();
     FrmInicio &principal = FrmInicio::Instancia();

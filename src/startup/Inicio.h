@@ -10,11 +10,11 @@
 // stops; a window may or may not be left open (the caller runs the event loop only if one is).
 void PuntoDeEntrada();
 
-// The process's command line split into at most maximo arguments: index 0 empty, 1..n the
-// arguments. The platform hands the arguments over already split, so they are joined with
-// single blanks and split again, the way the command line text itself would be.
+// The program's arguments, at most maximo of them: index 0 empty, 1..n the arguments. They are
+// the platform's (os::ProgramArguments): the command line text split at blanks on Windows, where
+// the program gets one text; elsewhere each argument whole, as the program was given it.
 QStringList ObtenerArgumentos(int maximo = 10);
-// The splitting itself: blanks and tabs separate; quotes are ordinary characters.
+// The splitting of a command line text: blanks and tabs separate; quotes are ordinary characters.
 QStringList DividirArgumentos(const QString &lineaComando, int maximo = 10);
 
 void InicializarSesion();

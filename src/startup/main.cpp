@@ -7,11 +7,14 @@
 //   VELTO_TEST_WINDOW_LOG=<file>      each time a window comes on screen, appends one line
 //                                     "<object name>\t<steady clock in ns>".
 
+#include "platform/ado/Connection.h"
+#include "platform/os/GraphicalSession.h"
+#include "platform/os/ProgramArguments.h"
 #include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
-#include "startup/Inicio.h"
-#include "platform/ado/Connection.h"
 #include "session/Glob_PpalGeneral.h"
+#include "startup/Inicio.h"
+#include "startup/LineaDeComandos.h"
 #include "session/TituloAplicacion.h"
 
 #include <QApplication>
@@ -20,6 +23,9 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -80,11 +86,63 @@ bool HayVentanaVisible()
     return false;
 }
 
+void SinPantalla(const std::string &cual)
+{
+    const std::string linea =
+        (cual.empty() ? std::string("velto: no hay pantalla gráfica (DISPLAY y WAYLAND_DISPLAY están vacías)")
+                      : "velto: no se puede abrir la pantalla " + cual) +
+        ": inicie velto desde el escritorio de una sesión gráfica\n";
+    std::fputs(linea.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// While the toolkit opens the display: a display it cannot reach is fatal to the toolkit, which
+// would abort with its own advice to reinstall; the user gets one line that names the display
+// instead. The toolkit's notices of that moment are held back: passed on once it is open, or with
+// any other fatal failure (a missing platform plugin, where reinstalling is the advice).
+QtMessageHandler manejadorAnterior = nullptr;
+QList<std::pair<QtMsgType, QString>> avisosRetenidos;
+
+void PasarRetenidos()
+{
+    qInstallMessageHandler(manejadorAnterior);
+    for (const auto &[tipo, texto] : std::as_const(avisosRetenidos))
+        qt_message_output(tipo, QMessageLogContext(), texto);
+    avisosRetenidos.clear();
+}
+
+void AlAbrirPantalla(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
+{
+    if (tipo != QtFatalMsg) {
+        avisosRetenidos.append({tipo, texto});
+        return;
+    }
+    for (const auto &aviso : std::as_const(avisosRetenidos))
+        if (aviso.second.contains(QLatin1String("could not connect to display")) ||
+            aviso.second.contains(QLatin1String("Failed to create wl_display")))
+            SinPantalla(os::DisplayInEnvironment());
+    PasarRetenidos();
+    qt_message_output(tipo, QMessageLogContext(), texto);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    os::RecordProgramArguments(argc, argv);
+    if (const std::optional<int> salida = AtenderOpcionInformativa(os::ProgramArguments(10)))
+        return *salida;
+    // A platform chosen by name (offscreen for the tests) needs no display of the environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && os::GraphicalPlatforms().empty())
+        SinPantalla({});
+
+    // The arguments are the launcher's own (os::ProgramArguments): the toolkit gets none of them
+    // to read as its options.
+    int argcToolkit = argc > 0 ? 1 : 0;
+    manejadorAnterior = qInstallMessageHandler(AlAbrirPantalla);
+    QApplication app(argcToolkit, argv);
+    PasarRetenidos();
     QCoreApplication::setApplicationName(TituloAplicacion());
     // The system message boxes' standard buttons in Spanish, as on the users' workstations.
     ui::CargarTraduccionesQt();

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,9 @@ enum class Averia {
     UsuarioClaveErronea,
     UsuarioNoListado,
     UsuarioSinSistemas,
+    ClaveRepetida,
+    SinPantalla,
+    UsuarioSinEntrada,
 };
 
 } // namespace
@@ -78,6 +82,10 @@ private slots:
     void instalacionAveriada_data();
     void instalacionAveriada();
     void argumentoDesconocido();
+    void ajustesIlegibles_data();
+    void ajustesIlegibles();
+    void lineaDeComandos_data();
+    void lineaDeComandos();
 
 private:
     Salida Ejecutar(const QStringList &argumentos = {}, const QByteArray &entrada = {});
@@ -167,8 +175,9 @@ void TstDiagnostico::instalacionSana()
     const Salida s = Ejecutar();
     QCOMPARE(s.codigo, 0);
     const QStringList lineas = s.texto.split(u'\n', Qt::SkipEmptyParts);
+    // Without a display the screen is not checked, a warning as every check not made.
     for (const QString &l : lineas)
-        QVERIFY2(l.startsWith(u"ok "), qPrintable(l));
+        QVERIFY2(l.startsWith(u"ok ") || l.startsWith(u"warning pantalla: sin pantalla"), qPrintable(l));
     // In this order, as the launcher meets them.
     const QStringList orden{QStringLiteral("settings"),        QStringLiteral("data_source"),
                             QStringLiteral("verifier"),        QStringLiteral("verifier_per_usuario"),
@@ -261,6 +270,12 @@ void TstDiagnostico::instalacionAveriada_data()
     QTest::newRow("user: not in USUARIOS") << Averia::UsuarioNoListado << "user_usuarios" << "failed"
                                            << "No es un usuario válido";
     QTest::newRow("user: no modules") << Averia::UsuarioSinSistemas << "user_modules" << "failed" << "mensaje 125";
+    QTest::newRow("a key written twice") << Averia::ClaveRepetida << "settings_repeated" << "warning"
+                                         << "[launch] local_folder aparece más de una vez";
+    QTest::newRow("no display: a warning, as every check not made") << Averia::SinPantalla << "screen" << "warning"
+                                                                    << "no comprobada";
+    QTest::newRow("user: empty input is a failed check") << Averia::UsuarioSinEntrada << "user_login" << "failed"
+                                                         << "no trajo el usuario y la clave";
 }
 
 void TstDiagnostico::instalacionAveriada()
@@ -421,6 +436,14 @@ void TstDiagnostico::instalacionAveriada()
         argumentos << QStringLiteral("--usuario");
         entrada = "sinmodulos\nsinmodulos\n";
         break;
+    case Averia::ClaveRepetida:
+        EscribirAjustes(QStringLiteral("[launch]\nlocal_folder = ") + local_ + u'\n');
+        break;
+    case Averia::SinPantalla:
+        break; // as init leaves it
+    case Averia::UsuarioSinEntrada:
+        argumentos << QStringLiteral("--usuario");
+        break;
     }
 
     const Salida s = Ejecutar(argumentos, entrada);
@@ -442,6 +465,99 @@ void TstDiagnostico::instalacionAveriada()
                              linea.value(u"reason").toString()));
     for (const QString &secreto : secretos)
         QVERIFY2(!s.Todo().contains(secreto), qPrintable(QStringLiteral("a secret in the output of ") + id));
+}
+
+// An unreadable settings file is told apart by why: an account outside the group the file is
+// given to needs the group (and a new login), a group that may not read needs the package's mode
+// back; the verifier's line says the file could not be read, not that the password is empty.
+void TstDiagnostico::ajustesIlegibles_data()
+{
+    QTest::addColumn<QStringList>("como");    // setpriv options the check runs with
+    QTest::addColumn<int>("modo");            // of the file, owned by daemon:root
+    QTest::addColumn<QStringList>("remedio"); // words of the settings line's action
+    const QStringList sinDac{QStringLiteral("--bounding-set=-dac_override,-dac_read_search")};
+    QTest::newRow("account outside the group")
+        << QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} << 0640
+        << QStringList{"adduser nobody root", "vuelva a iniciar la sesión"};
+    QTest::newRow("in the group from the next login on")
+        << (QStringList{"--regid=65534", "--clear-groups"} + sinDac) << 0640
+        << QStringList{"ya está en el grupo root", "próximo inicio de sesión"};
+    QTest::newRow("group may not read") << QStringList{"--reuid=65534", "--regid=65534", "--clear-groups"} << 0600
+                                        << QStringList{"dpkg-statoverride", "root velto 640"};
+}
+
+void TstDiagnostico::ajustesIlegibles()
+{
+    QFETCH(QStringList, como);
+    QFETCH(int, modo);
+    QFETCH(QStringList, remedio);
+    if (geteuid() != 0)
+        QSKIP("running as other accounts needs root");
+    // Beside the program, where every account may pass.
+    QTemporaryDir carpeta(QCoreApplication::applicationDirPath() + QStringLiteral("/ilegible-XXXXXX"));
+    QVERIFY(QFile::setPermissions(carpeta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const QString ajustes = carpeta.filePath(QStringLiteral("velto.ini"));
+    QVERIFY(QFile::copy(ajustes_, ajustes));
+    QCOMPARE(::chown(QFile::encodeName(ajustes).constData(), 1, 0), 0);
+    QCOMPARE(::chmod(QFile::encodeName(ajustes).constData(), static_cast<mode_t>(modo)), 0);
+
+    QProcess p;
+    QProcessEnvironment env = entorno_;
+    env.insert(QStringLiteral("VELTO_CONFIG"), ajustes);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("setpriv"), como + QStringList{QStringLiteral(DIAG_PROGRAMA), QStringLiteral("--json")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray json = p.readAllStandardOutput();
+    const QJsonObject linea = Linea(json, QStringLiteral("settings"));
+    QVERIFY2(linea.value(u"reason").toString().contains(u"no es legible por esta cuenta"), json.constData());
+    const QString accion = linea.value(u"action").toString();
+    for (const QString &palabra : remedio)
+        QVERIFY2(accion.contains(palabra), qPrintable(accion));
+    QVERIFY2(!accion.contains(u"chmod") && !accion.contains(u"chgrp"), qPrintable(accion));
+    const QString verificador = Linea(json, QStringLiteral("verifier")).value(u"reason").toString();
+    QVERIFY2(verificador.contains(QStringLiteral("no puede leer ") + ajustes) && !verificador.contains(u"vacío"),
+             qPrintable(verificador));
+}
+
+// The usage names the settings and every exit status; the version is one line; a wrong
+// command line gives 2 and the usage on standard error.
+void TstDiagnostico::lineaDeComandos_data()
+{
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("salida");   // start of standard output
+    QTest::addColumn<QString>("errores");  // start of standard error
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "velto-diagnostico 7.0.1\n" << "";
+    QTest::newRow("-V") << QStringList{"-V"} << 0 << "velto-diagnostico 7.0.1\n" << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Uso: velto-diagnostico" << "";
+    QTest::newRow("unknown option") << QStringList{"--clave=x"} << 2 << ""
+                                    << "velto-diagnostico: argumento desconocido: --clave=x\nUso:";
+}
+
+void TstDiagnostico::lineaDeComandos()
+{
+    QFETCH(QStringList, argumentos);
+    QFETCH(int, codigo);
+    QFETCH(QString, salida);
+    QFETCH(QString, errores);
+    QProcess p;
+    p.setProcessEnvironment(entorno_);
+    p.start(QStringLiteral(DIAG_PROGRAMA), argumentos);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), codigo);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(salida.isEmpty() ? out.isEmpty() : out.startsWith(salida), qPrintable(out));
+    QVERIFY2(errores.isEmpty() ? err.isEmpty() : err.startsWith(errores), qPrintable(err));
+    if (salida.endsWith(u'\n'))
+        QCOMPARE(out, salida);
+    const QString uso = out + err;
+    if (uso.contains(u"Uso:"))
+        for (const char *palabra : {"VELTO_CONFIG", "Estado de salida", "  0  ", "  1  ", "  2  "})
+            QVERIFY2(uso.contains(QLatin1String(palabra)), palabra);
 }
 
 void TstDiagnostico::argumentoDesconocido()

@@ -40,7 +40,11 @@ done <<'LIST'
 /usr/share/icons/hicolor/scalable/apps/velto.svg f 644
 /usr/share/doc/velto/copyright f 644
 /usr/share/doc/velto/changelog.gz f 644
-/usr/share/doc/velto/README.md f 644
+/usr/share/doc/velto/README.md.gz f 644
+/usr/share/doc/velto/changelog.Debian.gz f 644
+/usr/share/man/man1/velto.1.gz f 644
+/usr/share/man/man1/velto-diagnostico.1.gz f 644
+/usr/share/lintian/overrides/velto f 644
 /etc/velto/velto.ini f 640
 LIST
 
@@ -59,9 +63,34 @@ for size in 16 22 24 32 48 64 128 256; do
     [ -f "$png" ] && [ "$(identify -format '%wx%h' "$png")" = "${size}x${size}" ] || fail "$png is not ${size}x${size}"
 done
 
-desktop-file-validate "$dest/usr/share/applications/ar.com.velto.velto.desktop" || fail "desktop entry not valid"
+# Debian 12's validator predates the entry format's 1.5 and takes SingleMainWindow for an unknown
+# key: that one message aside, the entry must be valid.
+entry=$dest/usr/share/applications/ar.com.velto.velto.desktop
+if ! desktop-file-validate "$entry" >"$dest/validate.log" 2>&1; then
+    grep -v 'contains key "SingleMainWindow" in group "Desktop Entry", but keys extending the format should start with "X-"' \
+        "$dest/validate.log" && fail "desktop entry not valid"
+fi
+grep -qx 'SingleMainWindow=true' "$entry" || fail "the entry does not say it has a single main window"
 appstreamcli validate --no-net --pedantic "$dest/usr/share/metainfo/ar.com.velto.velto.metainfo.xml" >/dev/null ||
     fail "AppStream metadata not valid"
+grep -q '<summary xml:lang="es">' "$dest/usr/share/metainfo/ar.com.velto.velto.metainfo.xml" &&
+    grep -q '<p xml:lang="es">' "$dest/usr/share/metainfo/ar.com.velto.velto.metainfo.xml" ||
+    fail "the AppStream metadata does not speak Spanish"
+
+# The manual pages render without a warning, and name every option their program's usage names.
+for program in velto velto-diagnostico; do
+    page=$dest/usr/share/man/man1/$program.1.gz
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+        fail "man $program does not render"
+    [ -z "$warnings" ] || fail "man $program: $warnings"
+    text=$(man -l "$page" 2>/dev/null | col -b)
+    for option in $("$build/src/startup/$program" --help | grep -oE -- '(^|[][ ,|])--?[a-zA-Z][a-z]*' | sed -E 's/^[][ ,|]//' | sort -u); do
+        grep -q -- "$option" <<<"$text" || fail "man $program does not describe $option"
+    done
+    for word in VELTO_CONFIG /etc/velto/velto.ini; do
+        grep -q -- "$word" <<<"$text" || fail "man $program does not name $word"
+    done
+done
 grep -qx 'Exec=velto' "$dest/usr/share/applications/ar.com.velto.velto.desktop" || fail "the entry does not start velto"
 grep -qx 'Icon=velto' "$dest/usr/share/applications/ar.com.velto.velto.desktop" || fail "the entry's icon is not velto"
 

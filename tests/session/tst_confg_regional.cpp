@@ -171,6 +171,42 @@ private slots:
         RestaurarConfgRegional();
         QCOMPARE(Leer(), (Valores{"d/M/yy", "$", "-", ".", ",", "'", ","}));
     }
+
+    // After an abnormal end the user may set formats by hand before the next start: those are
+    // the user's now and win over the kept copy; an item still at the program's value is the one
+    // the ended session left, and the copy's value counts for it.
+    void copiaSoloDondeSiguenLosValoresDelPrograma_data()
+    {
+        const Valores propio{"yyyy-MM-dd", "EUR", "-", ",", ".", ".", ","};
+        QTest::addColumn<Valores>("aMano");    // live values when the next session starts
+        QTest::addColumn<Valores>("esperado"); // what that session saves
+        QTest::addColumn<bool>("quedaCopia");  // the kept copy after the save
+        QTest::newRow("all set by hand") << Valores{"d.M.yy", "£", ".", ",", " ", " ", ","}
+                                         << Valores{"d.M.yy", "£", ".", ",", " ", " ", ","} << false;
+        QTest::newRow("only the short date set by hand")
+            << Valores{"d.M.yy", "$", "/", ".", ",", ",", "."}
+            << Valores{"d.M.yy", "EUR", "-", ",", ".", ".", ","} << true;
+        QTest::newRow("nothing set by hand") << kFijos << propio << true;
+    }
+    void copiaSoloDondeSiguenLosValoresDelPrograma()
+    {
+        QFETCH(Valores, aMano);
+        QFETCH(Valores, esperado);
+        QFETCH(bool, quedaCopia);
+        Escribir({"yyyy-MM-dd", "EUR", "-", ",", ".", ".", ","});
+        GuardarConfgRegional();
+        FijarConfgRegional();
+        gsConfgRegional = {}; // the process ends here
+        Escribir(aMano);
+
+        GuardarConfgRegional();
+        QCOMPARE(Guardados(), esperado);
+        QCOMPARE(QFile::exists(Copia()), quedaCopia);
+        FijarConfgRegional();
+        RestaurarConfgRegional();
+        QCOMPARE(Leer(), esperado);
+        QVERIFY(!QFile::exists(Copia()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstConfgRegional)

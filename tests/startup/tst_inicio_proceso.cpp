@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -108,7 +109,10 @@ public:
         }
         proceso_.setProcessEnvironment(env);
         proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proceso_.start(QStringLiteral(VELTO_EXE), argumentos);
+        if (envoltorio.isEmpty())
+            proceso_.start(QStringLiteral(VELTO_EXE), argumentos);
+        else
+            proceso_.start(envoltorio.first(), envoltorio.mid(1) + QStringList{QStringLiteral(VELTO_EXE)} + argumentos);
         QVERIFY(proceso_.waitForStarted());
     }
     bool EsperarLogin(int ms = 20000)
@@ -142,11 +146,44 @@ public:
     QStringList Cajas() const { return Lineas(cajas_); }
     QStringList Ventanas() const { return Lineas(ventanas_); }
 
+    QStringList envoltorio; // the program started through this command
+
 private:
     QProcess proceso_;
     QString cajas_, ventanas_;
     QProcessEnvironment propias_;
 };
+
+// A run that ends by itself: its status and what it wrote.
+struct Salida {
+    int codigo = -1;
+    QString salida, errores;
+};
+
+Salida Correr(const QStringList &argumentos, const QMap<QString, QString> &entorno)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (auto v = entorno.cbegin(); v != entorno.cend(); ++v)
+        v.value().isNull() ? env.remove(v.key()) : env.insert(v.key(), v.value());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(VELTO_EXE), argumentos);
+    Salida s;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return s;
+    }
+    s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    s.salida = QString::fromUtf8(p.readAllStandardOutput());
+    s.errores = QString::fromUtf8(p.readAllStandardError());
+    return s;
+}
+
+// No display of any kind: what the program does before the toolkit may look for one.
+const QMap<QString, QString> kSinPantalla{{QStringLiteral("DISPLAY"), QString()},
+                                          {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                                          {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
 
 // A TCP port on loopback whose connections the kernel completes and nobody ever answers.
 class ServidorMudo {
@@ -348,6 +385,121 @@ private slots:
         QVERIFY(velto.Cajas().isEmpty());
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files),
                  (QStringList{"origen.ini", "velto.ventanas"}));
+    }
+
+    // Each argument reaches the program whole, as it was given: a blank, a quote or a letter
+    // outside ASCII in a path is part of it.
+    void argumentosEnteros_data()
+    {
+        QTest::addColumn<QString>("origen");
+        QTest::addColumn<QString>("destino");
+        QTest::newRow("a folder with a blank") << "a b/odbc.ini" << "c d/odbc.ini";
+        QTest::newRow("blank, quote and ñ in each") << "año \"2027\"/orígen.ini" << "des 'tino' ü.ini";
+        QTest::newRow("leading blank, tab, double blank") << " al\tinicio.ini" << "dos  blancos.ini";
+    }
+    void argumentosEnteros()
+    {
+        QFETCH(QString, origen);
+        QFETCH(QString, destino);
+        QVERIFY(QDir().mkpath(QFileInfo(Ruta(origen)).path()));
+        QVERIFY(QDir().mkpath(QFileInfo(Ruta(destino)).path()));
+        Crear(Ruta(origen), "[ODBC Data Sources]\n");
+
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Iniciar({Ruta(origen), Ruta(destino)});
+        QVERIFY(velto.EsperarLogin());
+        QVERIFY(velto.Cajas().isEmpty());
+        QCOMPARE(Contenido(Ruta(destino)), QByteArray("[ODBC Data Sources]\n"));
+    }
+
+    // The usage and the version are printed and the program ends, before any check and without
+    // a display; what follows the option is not a start-up copy.
+    void opcionesInformativas_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<QString>("comienzo");
+        const QString uso = QStringLiteral("Uso: velto [ORIGEN DESTINO [OLE]]\n");
+        const QString version = QStringLiteral("velto 7.0.1\n");
+        QTest::newRow("--help") << QStringList{"--help"} << uso;
+        QTest::newRow("-h") << QStringList{"-h"} << uso;
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("-V, then two paths") << QStringList{"-V", "origen.ini", "destino.ini"} << version;
+    }
+    void opcionesInformativas()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(QString, comienzo);
+        Crear(Ruta(QStringLiteral("origen.ini")), "nuevo");
+        for (QString &a : argumentos)
+            if (a.endsWith(u".ini"))
+                a = Ruta(a);
+        QMap<QString, QString> entorno = kSinPantalla;
+        entorno.insert(QStringLiteral("VELTO_CONFIG"), QString()); // the default file named
+        const Salida s = Correr(argumentos, entorno);
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(s.errores, QString());
+        QVERIFY2(s.salida.startsWith(comienzo), qPrintable(s.salida));
+        if (comienzo.startsWith(u"Uso"))
+            for (const char *palabra : {"VELTO_CONFIG", "/etc/velto/velto.ini", "Estado de salida", "  1  "})
+                QVERIFY2(s.salida.contains(QLatin1String(palabra)), palabra);
+        else
+            QCOMPARE(s.salida, comienzo);
+        QVERIFY(!QFile::exists(Ruta(QStringLiteral("destino.ini"))));
+    }
+
+    // Without a display the program says so in one line and ends with 1, never with the
+    // toolkit's abort and its advice to reinstall.
+    void sinPantalla_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("nombrada"); // what the line must name
+        QTest::newRow("none in the environment") << QString() << "DISPLAY";
+        QTest::newRow("one that nobody serves") << ":1021" << ":1021 (DISPLAY)";
+    }
+    void sinPantalla()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, nombrada);
+        QVERIFY(!QFile::exists(QStringLiteral("/tmp/.X11-unix/X1021")));
+        QMap<QString, QString> entorno = kSinPantalla;
+        if (!display.isEmpty())
+            entorno.insert(QStringLiteral("DISPLAY"), display);
+        const Salida s = Correr({}, entorno);
+        QCOMPARE(s.codigo, 1);
+        QCOMPARE(s.salida, QString());
+        QCOMPARE(s.errores.count(u'\n'), 1);
+        QVERIFY2(s.errores.startsWith(u"velto: ") && s.errores.contains(nombrada) && s.errores.contains(u"pantalla"),
+                 qPrintable(s.errores));
+    }
+
+    // A settings file this account may not read: the program says so once, naming the file and
+    // the fix, before the login window's connection, and then starts as without the file.
+    void ajustesIlegibles()
+    {
+        const QString ajustes = Ruta(QStringLiteral("velto.ini"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("VELTO_CONFIG"), ajustes));
+        QVERIFY(QFile::setPermissions(ajustes, {}));
+        Velto velto(dir->path(), QStringLiteral("velto"));
+        velto.Poner(QStringLiteral("VELTO_CONFIG"), ajustes);
+        // The superuser reads any file; without its two capabilities it reads as the others do.
+        if (geteuid() == 0)
+            velto.envoltorio = QStringList{QStringLiteral("setpriv"),
+                                           QStringLiteral("--bounding-set=-dac_override,-dac_read_search")};
+        velto.Iniciar({});
+        QElapsedTimer reloj;
+        reloj.start();
+        while (velto.Ventanas().isEmpty() && reloj.elapsed() < 20000)
+            QTest::qWait(20);
+        QVERIFY(!velto.Ventanas().isEmpty()); // it went on
+        const QStringList cajas = velto.Cajas();
+        QVERIFY2(!cajas.isEmpty(), "no notice");
+        QVERIFY2(cajas.first().startsWith(QStringLiteral("Aviso\t48\tEsta cuenta (")), qPrintable(cajas.first()));
+        for (const QString &palabra : {QStringLiteral("no puede leer el archivo de ajustes ") + ajustes,
+                                       QStringLiteral("adduser "), QStringLiteral(" velto)")})
+            QVERIFY2(cajas.first().contains(palabra), qPrintable(cajas.first()));
+        QTest::qWait(500);
+        QCOMPARE(velto.Cajas().filter(QStringLiteral("no puede leer")).size(), 1);
+        velto.Matar();
     }
 
     void pantalla_data()

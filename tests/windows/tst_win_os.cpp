@@ -211,6 +211,8 @@ private slots:
     void regionalRefusals_data();
     void regionalRefusals();
     void regionalBuffer();
+    void programArguments_data();
+    void programArguments();
     void shellResultCodes_data();
     void shellResultCodes();
     void shellHandsOverCommandLineAndFolder();
@@ -224,6 +226,40 @@ private:
     std::array<std::string, kItems.size()> saved_;
     QTemporaryDir dir_;
 };
+
+// The launcher's arguments on Windows are its command line after the program path, split at
+// blanks: quotes have no meaning, whatever the C runtime made of them.
+void TestWinOs::programArguments_data()
+{
+    QTest::addColumn<QString>("programPath"); // as the command line writes it
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<QStringList>("expected");
+    const QString probe = QDir::toNativeSeparators(Probe());
+    QTest::newRow("quoted program path, quoted argument with a blank")
+        << QStringLiteral("\"%1\"").arg(probe) << QStringLiteral(" arguments \"C:\\Mis Datos\\a.ini\"  'x'\tño")
+        << QStringList{"[arguments]", "[\"C:\\Mis]", "[Datos\\a.ini\"]", "['x']", "[ño]"};
+    QTest::newRow("bare program path, eleven words")
+        << probe << QStringLiteral(" arguments 2 3 4 5 6 7 8 9 10 11")
+        << QStringList{"[arguments]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]", "[10]"};
+}
+
+void TestWinOs::programArguments()
+{
+    QFETCH(QString, programPath);
+    QFETCH(QString, rest);
+    QFETCH(QStringList, expected);
+    QProcess p;
+    p.setProgram(Probe());
+    p.setNativeArguments(rest.mid(1));
+    p.setCreateProcessArgumentsModifier([programPath, rest](QProcess::CreateProcessArguments *a) {
+        static std::wstring line;
+        line = (programPath + rest).toStdWString();
+        a->arguments = line.data();
+    });
+    p.start();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).remove(u'\r').split(u'\n', Qt::SkipEmptyParts), expected);
+}
 
 void TestWinOs::initTestCase()
 {

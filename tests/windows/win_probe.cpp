@@ -5,7 +5,9 @@
 //   win_probe locale <code>       prints the locale item as this new process sees it
 //   win_probe hold <seconds>      runs for a while (a module whose file is in use)
 //   win_probe readlines           echoes each line os::ReadConsoleLine reads, in brackets, to the end
+//   win_probe arguments ...       prints each of os::ProgramArguments(10), in brackets, one a line
 #include "platform/os/Os.h"
+#include "platform/os/ProgramArguments.h"
 #include "platform/os/RegionalProfile.h"
 
 #include <cstdio>
@@ -59,6 +61,11 @@ int wmain(int argc, wchar_t **argv)
     if (mode == L"readlines") {
         while (const std::optional<std::string> line = os::ReadConsoleLine("Usuario: ", false))
             std::printf("[%s]\n", line->c_str());
+        return 0;
+    }
+    if (mode == L"arguments") {
+        for (const std::string &a : os::ProgramArguments(10))
+            std::printf("[%s]\n", a.c_str());
         return 0;
     }
     if (mode == L"hold" && argc >= 3) {

@@ -29,6 +29,12 @@ inline constexpr std::int32_t kInvalidConnection = -2146824579; // 0x800A0E7D
 inline constexpr const char *kInvalidConnectionText =
     "No se puede usar la conexión para realizar esta operación. Está cerrada o no es válida en este contexto.";
 
+// A value longer than the driver's call can carry (its lengths are 16-bit): refused, never cut.
+inline constexpr std::int32_t kArgumentOutOfRange = -2146825287; // 0x800A0BB9
+inline constexpr const char *kValueTooLongText =
+    "El origen de datos, el usuario, la contraseña o la cadena de conexión supera los 32767 caracteres que "
+    "admite la conexión.";
+
 // A call given up at its bound (connection_timeout, command_timeout).
 inline constexpr std::int32_t kTimeout = -2147217871; // 0x80040E31
 inline constexpr const char *kTimeoutText = "Se agotó el tiempo de espera.";

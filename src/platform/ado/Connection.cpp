@@ -12,6 +12,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <limits>
+
 namespace ado {
 
 namespace {
@@ -20,6 +22,15 @@ using detail::Diagnosing;
 
 SQLWCHAR *Wide(const QString &s) {
     return const_cast<SQLWCHAR *>(reinterpret_cast<const SQLWCHAR *>(s.utf16()));
+}
+
+// The connect calls take each length as an SQLSMALLINT; a longer value would arrive cut.
+bool CabeEnLaLlamada(const detail::OdbcTarget &target) {
+    constexpr qsizetype kMaximo = std::numeric_limits<SQLSMALLINT>::max();
+    if (target.dataSourceOnly)
+        return target.dataSource.size() <= kMaximo && target.user.size() <= kMaximo &&
+               target.password.size() <= kMaximo;
+    return target.connectString.size() <= kMaximo;
 }
 
 } // namespace
@@ -56,10 +67,14 @@ bool Connection::Open(const QString &connectionString) {
         errors_.Add(std::move(*failure));
         return false;
     }
+    const detail::OdbcTarget &target = std::get<detail::OdbcTarget>(resolved);
+    if (!CabeEnLaLlamada(target)) {
+        detail::ClientFailure(errors_, codes::kArgumentOutOfRange, codes::kValueTooLongText);
+        return false;
+    }
     if (!standIn_)
         return detail::RunBounded(*this, detail::Bound::Connect,
                                   [connectionString](Connection &standIn) { return standIn.Open(connectionString); });
-    const detail::OdbcTarget &target = std::get<detail::OdbcTarget>(resolved);
 
     std::shared_ptr<detail::OdbcHandle> environment = detail::Environment();
     if (!environment) {

@@ -10,4 +10,8 @@ namespace os {
 // every session has its desktop, whatever the environment says: "windows;offscreen".
 std::string GraphicalPlatforms();
 
+// The screen the windows would go to, for a message: $WAYLAND_DISPLAY, else $DISPLAY, with the
+// variable's name (":0 (DISPLAY)"); empty when the session has none. On Windows "escritorio".
+std::string DisplayInEnvironment();
+
 } // namespace os

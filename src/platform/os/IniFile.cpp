@@ -1,5 +1,6 @@
 #include "platform/os/IniFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -106,11 +107,25 @@ std::vector<Entry> Parse(std::string_view text)
 
 std::optional<std::string> Find(const std::vector<Entry> &entries, std::string_view section, std::string_view key)
 {
-    for (const Entry &e : entries) {
-        if (SameName(e.section, section) && SameName(e.key, key))
-            return e.value;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if (SameName(e->section, section) && SameName(e->key, key))
+            return e->value;
     }
     return std::nullopt;
+}
+
+std::vector<Entry> RepeatedKeys(const std::vector<Entry> &entries)
+{
+    std::vector<Entry> repeated;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries[i];
+        const auto same = [&e](const Entry &o) { return SameName(o.section, e.section) && SameName(o.key, e.key); };
+        if (std::any_of(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i), same))
+            continue; // named at its first appearance already
+        if (std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries.end(), same))
+            repeated.push_back(Entry{e.section, e.key, {}});
+    }
+    return repeated;
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path &path)

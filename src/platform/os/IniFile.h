@@ -6,7 +6,8 @@
 // whitespace, so "prefix = V   ; comment" reads "V". A value in double quotes is taken as written
 // (blanks, ';' and '#' included); inside the quotes \" and \\ stand for a quote and a backslash,
 // any other backslash is kept, and what follows the closing quote is ignored. Section and key
-// names compare without regard to ASCII case; when a key repeats, the first one counts.
+// names compare without regard to ASCII case; when a key repeats, the last one counts, so that an
+// override appended at the end of the file takes effect.
 
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,9 @@ struct Entry {
 
 std::vector<Entry> Parse(std::string_view text);
 std::optional<std::string> Find(const std::vector<Entry> &entries, std::string_view section, std::string_view key);
+// The keys given more than once in their section (each named once, as first written, with its
+// section), in the order of their first appearance.
+std::vector<Entry> RepeatedKeys(const std::vector<Entry> &entries);
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path &path);

@@ -3,6 +3,7 @@
 #include "platform/os/FileVersion.h"
 #include "platform/os/IniFile.h"
 
+#include <fstream>
 #include <mutex>
 
 namespace os {
@@ -66,6 +67,13 @@ std::string Setting(const std::string &section, const std::string &key, const st
         cache = Parsed{path, file, *version, std::move(entries)};
     }
     return value;
+}
+
+bool SettingsUnreadable()
+{
+    const std::filesystem::path file = FromUtf8(SettingsPath());
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && !std::ifstream(file, std::ios::binary).is_open();
 }
 
 } // namespace os

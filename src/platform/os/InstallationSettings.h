@@ -14,6 +14,9 @@ namespace os {
 std::string Setting(const std::string &section, const std::string &key, const std::string &fallback);
 // The path in force (UTF-8; for messages and documentation).
 std::string SettingsPath();
+// True when the file in force is there but this account may not read it (its settings then read
+// as their fallbacks, the secrets as empty).
+bool SettingsUnreadable();
 
 // The folder of the modules' local copies, Windows style: "C:\VeltoLocal" on Windows; elsewhere
 // the setting local_folder of [launch], by default /var/lib/velto/VeltoLocal.

@@ -164,6 +164,37 @@ private slots:
         QVERIFY(!e.Description.contains(kClave));
     }
 
+    // The driver's lengths are 16-bit: a value of 65536 + k characters would arrive as its first
+    // k, and one that begins with the right password would open. Up to 32767 characters the
+    // value goes whole to the driver; beyond, the open is refused before the driver is called.
+    void longValues_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("password of 32767, whole to the driver")
+            << kUsuario << kClave + QString(32767 - kClave.size(), u'x') << false;
+        QTest::newRow("password of 32768") << kUsuario << kClave + QString(32768 - kClave.size(), u'x') << true;
+        QTest::newRow("password of 65536 + k, k the right one")
+            << kUsuario << kClave + QString(65536, u'x') << true;
+        QTest::newRow("user of 65536 + k, k the right one") << kUsuario + QString(65536, u'x') << kClave << true;
+    }
+
+    void longValues() {
+        QFETCH(QString, usuario);
+        QFETCH(QString, clave);
+        QFETCH(bool, refused);
+        Connection cn;
+        QVERIFY(!cn.Open(CadenaOdbc(usuario, clave)));
+        QCOMPARE(cn.errors().Count(), 1);
+        const Error &e = cn.errors().Item(0);
+        if (refused) {
+            QCOMPARE(e.Number, -2146825287);
+            QVERIFY2(e.Description.contains(u"32767"), qPrintable(e.Description));
+        } else {
+            QCOMPARE(e.NativeError, 1017); // the driver saw the whole, wrong password
+        }
+    }
+
     void nextFailureReplacesTheList() {
         Connection cn;
         QVERIFY(!cn.Open(QStringLiteral("Provider=Nada;x=y")));
@@ -251,7 +282,8 @@ private slots:
         auto held = std::make_unique<Connection>();
         QVERIFY2(held->Open(cadena), qPrintable(Volcado(held->errors())));
         QVERIFY(held->Execute(QStringLiteral("SELECT 1")));
-        const QString pgctl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
+        QVERIFY2(Ejecutar(QStringLiteral("bash"), {script, QStringLiteral("bindir"), dir}, &out), qPrintable(out));
+        const QString pgctl = out.trimmed() + QStringLiteral("/pg_ctl");
         QVERIFY2(ComoServidor(pgctl,
                               {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-m"),
                                QStringLiteral("smart"), QStringLiteral("-W"), QStringLiteral("stop")},

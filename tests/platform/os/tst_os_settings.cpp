@@ -40,6 +40,8 @@ private slots:
     void settingsPath();
     void quotedValuesRoundTrip_data();
     void quotedValuesRoundTrip();
+    void repeatedKeys_data();
+    void repeatedKeys();
 };
 
 void TestOsSettings::setting_data()
@@ -84,7 +86,12 @@ void TestOsSettings::setting_data()
     QTest::newRow("quote without its end") << QByteArray("[s]\nk = \"abc ; c\n") << "s" << "k" << "\"abc";
     QTest::newRow("backslash kept") << QByteArray("[s]\nk = \"C:\\VeltoLocal\"\n") << "s" << "k"
                                     << "C:\\VeltoLocal";
-    QTest::newRow("first of a repeated key") << QByteArray("[s]\nk=1\nk=2\n") << "s" << "k" << "1";
+    QTest::newRow("last of a repeated key") << QByteArray("[s]\nk=1\nk=2\n") << "s" << "k" << "2";
+    QTest::newRow("override appended in a repeated section, other case")
+        << QByteArray("[database]\nverifier_user = a\n[links]\nx=1\n[DATABASE]\nVerifier_User = b\n") << "database"
+        << "verifier_user" << "b";
+    QTest::newRow("a repeat in another section is no override")
+        << QByteArray("[s]\nk=1\n[t]\nk=2\n") << "s" << "k" << "1";
     QTest::newRow("repeated section continues")
         << QByteArray("[s]\na=1\n[t]\nb=2\n[s]\nc=3\n") << "s" << "c" << "3";
     QTest::newRow("section name trimmed") << QByteArray("[  s  ] trailing\nk=v\n") << "s" << "k" << "v";
@@ -198,6 +205,29 @@ void TestOsSettings::quotedValuesRoundTrip()
     const std::string v = value.toStdString();
     const auto entries = os::ini::Parse("[s]\nk = " + os::ini::Quote(v) + "\n");
     QCOMPARE(os::ini::Find(entries, "s", "k"), std::optional<std::string>(v));
+}
+
+void TestOsSettings::repeatedKeys_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected"); // "section/key" as first written
+    QTest::newRow("none") << QByteArray("[s]\na=1\nb=2\n[t]\na=3\n") << QStringList{};
+    QTest::newRow("twice and three times, named once each")
+        << QByteArray("[s]\na=1\nb=1\na=2\nb=2\na=3\n") << QStringList{"s/a", "s/b"};
+    QTest::newRow("across a repeated section, in another case")
+        << QByteArray("[database]\nverifier_password=x\n[links]\n[Database]\nVERIFIER_PASSWORD=y\n")
+        << QStringList{"database/verifier_password"};
+    QTest::newRow("commented-out copy is no repeat") << QByteArray("[s]\na=1\n;a=2\n") << QStringList{};
+}
+
+void TestOsSettings::repeatedKeys()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    QStringList found;
+    for (const os::ini::Entry &e : os::ini::RepeatedKeys(os::ini::Parse(text.toStdString())))
+        found << QString::fromStdString(e.section + "/" + e.key);
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestOsSettings)

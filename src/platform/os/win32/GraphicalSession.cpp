@@ -8,4 +8,9 @@ std::string GraphicalPlatforms()
     return "windows;offscreen";
 }
 
+std::string DisplayInEnvironment()
+{
+    return "escritorio"; // a Windows session always has its desktop
+}
+
 } // namespace os
