@@ -1,5 +1,7 @@
 #include "session/TerminarPrograma.h"
 
+#include "platform/os/Worker.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,7 +17,9 @@ void TerminarPrograma()
         terminacionEnTests();
         return;
     }
-    // No destructor, no window close handler runs: only the buffered output is saved.
+    // No destructor, no window close handler runs: only the buffered output is saved, and the
+    // kept worker threads end by themselves rather than being killed by the process's end.
+    os::EndWorkerThreads(os::DeadlineIn(std::chrono::seconds(2)));
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

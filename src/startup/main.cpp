@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/os/GraphicalSession.h"
 #include "platform/os/ProgramArguments.h"
+#include "platform/os/Worker.h"
 #include "platform/ui/Espera.h"
 #include "platform/ui/Ui.h"
 #include "session/Glob_PpalGeneral.h"
@@ -156,5 +157,6 @@ int main(int argc, char **argv)
     // live: static objects are destroyed in no set order across files.
     Glob_PpalGeneral.gcnConexion.reset();
     Glob_PpalGeneral.gcnVerificador.reset();
+    os::EndWorkerThreads(os::DeadlineIn(std::chrono::seconds(2)));
     return estado;
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace os {
 
@@ -65,6 +68,11 @@ public:
     void Submit(Task task)
     {
         std::unique_lock lock(mutex_);
+        if (ending_) {
+            lock.unlock();
+            task(); // the process is ending: no new thread
+            return;
+        }
         tasks_.push_back(std::move(task));
         queued_.store(tasks_.size(), std::memory_order_release);
         if (idle_ > static_cast<int>(tasks_.size()) - 1) {
@@ -73,7 +81,8 @@ public:
             return;
         }
         try {
-            std::thread([this] { Loop(); }).detach();
+            const std::uint64_t id = next_++;
+            threads_.emplace(id, std::thread([this, id] { Loop(id); }));
         } catch (const std::system_error &) {
             Task mine = std::move(tasks_.back());
             tasks_.pop_back();
@@ -83,8 +92,27 @@ public:
         }
     }
 
+    // Ends the idle threads and joins them, until deadline at the latest; threads still busy with
+    // work given up on are left to the process's end.
+    void End(Clock::time_point deadline)
+    {
+        std::unique_lock lock(mutex_);
+        ending_ = true;
+        ready_.notify_all();
+        gone_.wait_until(lock, deadline, [this] { return idle_ == 0; });
+        std::vector<std::thread> leaving;
+        for (const std::uint64_t id : leaving_) {
+            leaving.push_back(std::move(threads_.at(id)));
+            threads_.erase(id);
+        }
+        leaving_.clear();
+        lock.unlock();
+        for (std::thread &t : leaving)
+            t.join();
+    }
+
 private:
-    void Loop()
+    void Loop(std::uint64_t id)
     {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -96,10 +124,19 @@ private:
             while (queued_.load(std::memory_order_acquire) == 0 && Clock::now() < lookEnd)
                 std::this_thread::yield();
             lock.lock();
-            const bool got = ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !tasks_.empty(); });
+            const bool got =
+                ready_.wait_for(lock, std::chrono::minutes(1), [this] { return !tasks_.empty() || ending_; });
             --idle_;
-            if (!got)
+            if (!got) {
+                threads_.at(id).detach();
+                threads_.erase(id);
                 return;
+            }
+            if (tasks_.empty()) { // ending
+                leaving_.push_back(id);
+                gone_.notify_all();
+                return;
+            }
             Task task = std::move(tasks_.front());
             tasks_.pop_front();
             queued_.store(tasks_.size(), std::memory_order_release);
@@ -115,6 +152,11 @@ private:
     std::deque<Task> tasks_;
     std::atomic<std::size_t> queued_{0}; // tasks_.size(), for a look without the lock
     int idle_ = 0;
+    bool ending_ = false;
+    std::condition_variable gone_;
+    std::map<std::uint64_t, std::thread> threads_;
+    std::uint64_t next_ = 0;
+    std::vector<std::uint64_t> leaving_; // ended by End, to be joined
 };
 
 } // namespace
@@ -170,6 +212,8 @@ Waiter &InstalledWaiter()
 }
 
 } // namespace
+
+void EndWorkerThreads(Clock::time_point deadline) { Threads::Get().End(deadline); }
 
 void SetWaiter(Waiter waiter) { InstalledWaiter() = std::move(waiter); }
 

@@ -41,6 +41,12 @@ void SetWaiter(Waiter waiter);
 // Waits for worker through the installed waiter, until deadline at the latest.
 bool Await(Worker &worker, Clock::time_point deadline);
 
+// For the process's end: the kept idle threads end and are joined, until deadline at the latest;
+// work given to a Worker afterwards runs at once on the giving thread. A thread that ends on
+// its own lets the libraries it used clean up after it; one the process's end kills does not,
+// and on Windows that can leave the end waiting for ever.
+void EndWorkerThreads(Clock::time_point deadline);
+
 // A deadline that never comes: for work bounded by its own means (a cancel button).
 inline Clock::time_point NoDeadline() { return Clock::time_point::max(); }
 // now + seconds, saturated.
