@@ -117,7 +117,10 @@ bool TstE2eApertura::Ingresar(Velto &velto, const QString &usuario, const QStrin
     // The OS user has no account here: the user box starts empty and holds the focus.
     return TextoControl(&login, QStringLiteral("textLoginName")).isEmpty() && Enfocar(login) &&
            velto.Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }) &&
-           Escribir(usuario) && Tecla(QStringLiteral("Return")) && Escribir(clave) && Tecla(QStringLiteral("Return"));
+           Escribir(usuario) && Tecla(QStringLiteral("Return")) &&
+           // The user's look-up runs first: keys typed while it waits are dropped, as a user sees.
+           velto.Esperar([](const Estado &e) { return e.foco == QLatin1String("textPassword"); }) && Escribir(clave) &&
+           Tecla(QStringLiteral("Return"));
 }
 
 void TstE2eApertura::sinSesion_data() {

@@ -44,8 +44,10 @@ bool IngresarHastaLaPrincipal(Velto &velto) {
     const Ventana login = *velto.ultimo().Buscar(QStringLiteral("frmLogin"));
     return Enfocar(login) &&
            velto.Esperar([](const Estado &e) { return e.foco == QLatin1String("textLoginName"); }) &&
-           Escribir(QStringLiteral("demo")) && Tecla(QStringLiteral("Return")) && Escribir(QStringLiteral("demo")) &&
-           Tecla(QStringLiteral("Return")) && velto.Esperar(PrincipalListo);
+           Escribir(QStringLiteral("demo")) && Tecla(QStringLiteral("Return")) &&
+           // The user's look-up runs first: keys typed while it waits are dropped, as a user sees.
+           velto.Esperar([](const Estado &e) { return e.foco == QLatin1String("textPassword"); }) &&
+           Escribir(QStringLiteral("demo")) && Tecla(QStringLiteral("Return")) && velto.Esperar(PrincipalListo);
 }
 
 } // namespace

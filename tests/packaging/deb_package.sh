@@ -42,7 +42,12 @@ fi
 echo "package: $deb ($(stat -c %s "$deb") bytes)"
 
 lintian -i -I --pedantic "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian failed"; }
-if grep -E '^[EWIPX]: ' "$work/lintian.log"; then
+# A sanitizer build leaves Debian's hardening flags out on purpose: those tags are expected there.
+sin_endurecer='^$'
+if grep -q '^VELTO_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+    sin_endurecer=': hardening-no-(bindnow|fortify-functions|relro|pie) '
+fi
+if grep -E '^[EWIPX]: ' "$work/lintian.log" | grep -Ev "$sin_endurecer"; then
     fail "lintian -i -I --pedantic has tags that are neither mended nor overridden"
 fi
 [ "$(dpkg-deb -f "$deb" Version)" = 7.0.1-1 ] || fail "version $(dpkg-deb -f "$deb" Version), expected 7.0.1-1"
