@@ -153,8 +153,8 @@ int main(int argc, char **argv)
     PuntoDeEntrada();
     // The start-up may end without a window (a second instance, a failed copy): nothing to run.
     const int estado = HayVentanaVisible() ? app.exec() : 0;
-    // The session's connections close here, while the settings their bounded close reads still
-    // live: static objects are destroyed in no set order across files.
+    // The session's connections close here, while the waiter and the worker threads their bounded
+    // close uses are whole: static objects are destroyed in no set order across files.
     Glob_PpalGeneral.gcnConexion.reset();
     Glob_PpalGeneral.gcnVerificador.reset();
     os::EndWorkerThreads(os::DeadlineIn(std::chrono::seconds(2)));

@@ -76,18 +76,18 @@ bool RemoveFile(const std::filesystem::path &p);    // a file, not a folder
 // copy where it can. A copy that fails part-way leaves no destination file behind. Refuses a
 // destination that is the source itself or no plain file. Callers wanting temp + rename do it.
 bool CopyFileKeepingTime(const std::filesystem::path &from, const std::filesystem::path &to);
-// Puts a copy of the plain file from at to (created or replaced), with from's modification time
-// and permission bits (never writable by group or others), once the copy is whole and expectedLength bytes long; until then to keeps
-// what it held. The copy gets no name of its own while it is written (where the file system
-// cannot hold a nameless file, a temporary name beside to, held locked by the writer), so an
-// abnormal end at any point (a kill, a crash, a full disk) leaves nothing behind but to as it was.
-// Temporaries beside to that an earlier abnormal end left (no process holds them) are removed
-// first; those of a copy still going on (another user or session refreshing the same file) are
-// left alone, and each finished copy replaces to whole. False when no copy was put in place, or
-// when to is the source itself or no plain file; a link at to is replaced, never followed. On Windows a to whose program runs cannot be
-// replaced, only renamed: it is moved aside (to its name with ".old-" and a suffix; the program
-// goes on from it, and a later call removes it once the program has ended) and put back when
-// the copy cannot take its place.
+// Puts a copy of the plain file from at to (created or replaced), with from's modification time and
+// permission bits (never writable by group or others), once the copy is whole and expectedLength
+// bytes long; until then to keeps what it held. The copy gets no name of its own while it is
+// written (where the file system cannot hold a nameless file, a temporary name beside to, held
+// locked by the writer), so an abnormal end at any point (a kill, a crash, a full disk) leaves
+// nothing behind but to as it was. Temporaries beside to that an earlier abnormal end left (no
+// process holds them) are removed first; those of a copy still going on (another user or session
+// refreshing the same file) are left alone, and each finished copy replaces to whole. False when no
+// copy was put in place, or when to is the source itself or no plain file; a link at to is
+// replaced, never followed. On Windows a to whose program runs cannot be replaced, only renamed: it
+// is moved aside (to its name with ".old-" and a suffix; the program goes on from it, and a later
+// call removes it once the program has ended) and put back when the copy cannot take its place.
 //
 // progress, when given, is kept up to date with the bytes written, block by block, and read from
 // another thread; setting its cancel stops the copy at the next block (false, to untouched).

@@ -10,29 +10,34 @@
 #include <vector>
 
 namespace os {
-namespace {
 
-struct Account {
-    std::string name;
-    std::string home;
-};
+namespace posix {
 
-std::optional<Account> EffectiveAccount()
+std::optional<AccountEntry> AccountOf(uid_t uid)
 {
     long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
     for (;;) {
         passwd entry{};
         passwd *found = nullptr;
-        const int rc = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        const int rc = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
         if (rc == ERANGE && buffer.size() < (1u << 20)) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
         if (rc != 0 || found == nullptr)
             return std::nullopt;
-        return Account{entry.pw_name ? entry.pw_name : "", entry.pw_dir ? entry.pw_dir : ""};
+        return AccountEntry{entry.pw_name ? entry.pw_name : "", entry.pw_dir ? entry.pw_dir : "", entry.pw_gid};
     }
+}
+
+} // namespace posix
+
+namespace {
+
+std::optional<posix::AccountEntry> EffectiveAccount()
+{
+    return posix::AccountOf(geteuid());
 }
 
 } // namespace
@@ -40,7 +45,7 @@ std::optional<Account> EffectiveAccount()
 std::string UserName()
 {
     // The account database, not $USER or $LOGNAME: those are the caller's to set.
-    const std::optional<Account> account = EffectiveAccount();
+    const std::optional<posix::AccountEntry> account = EffectiveAccount();
     return account ? account->name : std::string();
 }
 
@@ -51,7 +56,7 @@ std::string HomeFolder()
     const char *env = std::getenv("HOME");
     if (env != nullptr && env[0] == '/')
         return env;
-    const std::optional<Account> account = EffectiveAccount();
+    const std::optional<posix::AccountEntry> account = EffectiveAccount();
     return account ? account->home : std::string();
 }
 

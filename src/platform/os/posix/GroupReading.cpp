@@ -1,9 +1,9 @@
 #include "platform/os/posix/GroupReading.h"
 
+#include "platform/os/posix/Account.h"
+
 #include <algorithm>
-#include <cstring>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,14 +24,11 @@ std::optional<GroupReading> GroupReadingOf(const std::filesystem::path &file)
     const bool named = getgrgid_r(st.st_gid, &g, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
     r.group = named ? std::string(g.gr_name) : std::to_string(st.st_gid);
 
-    std::vector<char> accountBuffer(16384);
-    passwd pw {};
-    passwd *account = nullptr;
-    if (getpwuid_r(geteuid(), &pw, accountBuffer.data(), accountBuffer.size(), &account) == 0 && account != nullptr) {
-        r.accountInGroup = account->pw_gid == st.st_gid;
+    if (const std::optional<AccountEntry> account = AccountOf(geteuid())) {
+        r.accountInGroup = account->group == st.st_gid;
         for (char **member = named ? g.gr_mem : nullptr; member != nullptr && *member != nullptr && !r.accountInGroup;
              ++member)
-            r.accountInGroup = std::strcmp(*member, account->pw_name) == 0;
+            r.accountInGroup = account->name == *member;
     }
 
     r.processInGroup = getegid() == st.st_gid;

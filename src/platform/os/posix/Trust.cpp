@@ -1,10 +1,10 @@
 #include "platform/os/Trust.h"
 
+#include "platform/os/posix/Account.h"
+
 #include <cerrno>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace os {
 namespace {
@@ -23,20 +23,8 @@ bool OwnerTrusted(uid_t owner)
 
 std::string OwnerName(uid_t owner)
 {
-    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 1024);
-    for (;;) {
-        passwd entry{};
-        passwd *found = nullptr;
-        const int rc = getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc == 0 && found != nullptr && entry.pw_name != nullptr)
-            return entry.pw_name;
-        return std::to_string(owner);
-    }
+    const std::optional<posix::AccountEntry> account = posix::AccountOf(owner);
+    return account && !account->name.empty() ? account->name : std::to_string(owner);
 }
 
 TrustReport Report(Trust trust, const struct stat &info)
