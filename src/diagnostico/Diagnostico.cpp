@@ -515,7 +515,7 @@ QString RemedioCarpetaLocal(const QString &nativa)
 {
     return QStringLiteral("créela (o corríjala) como administrador, de modo que solo el dueño de cada archivo "
                           "pueda cambiarlo: ") +
-           QString::fromStdString(os::SafeFolderCreation(nativa.toStdString()));
+           QString::fromStdString(os::advice::CreateLocalFolder(nativa.toStdString()));
 }
 
 // Each module's shared copy that the launcher would not start for the account running the check,

@@ -25,5 +25,9 @@ std::string MakeExecutable(const std::string &path);
 std::string TempFolderVariable();
 // The local-copy folder's name is taken by a plain file.
 std::string LocalFolderIsAFile();
+// The command that creates (or mends) the shared local-copy folder so that only each file's
+// owner and the administrators may change a file in it: on POSIX owned by root with mode 1777;
+// on Windows with an ACL under which users add files and each file is its creator's.
+std::string CreateLocalFolder(const std::string &nativeFolder);
 
 } // namespace os::advice

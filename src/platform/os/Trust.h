@@ -40,8 +40,4 @@ bool FolderGivesOthersWrite(const std::filesystem::path &folder);
 // True when the folder is there and trusted as FolderTrust.
 bool MakePrivateFolder(const std::filesystem::path &folder);
 
-// The command with which an administrator creates such a shared folder (for advice): on POSIX
-// owned by root with mode 1777; on Windows made by an administrator, keeping the ACL it inherits.
-std::string SafeFolderCreation(const std::string &nativeFolder);
-
 } // namespace os

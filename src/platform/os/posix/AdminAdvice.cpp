@@ -67,4 +67,9 @@ std::string LocalFolderIsAFile()
     return "quítelo, o corrija local_folder en los ajustes";
 }
 
+std::string CreateLocalFolder(const std::string &nativeFolder)
+{
+    return "install -d -m 1777 -o root -g root " + nativeFolder;
+}
+
 } // namespace os::advice

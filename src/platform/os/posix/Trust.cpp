@@ -91,9 +91,4 @@ bool MakePrivateFolder(const std::filesystem::path &folder)
     return report.trust == Trust::Trusted;
 }
 
-std::string SafeFolderCreation(const std::string &nativeFolder)
-{
-    return "install -d -m 1777 -o root -g root " + nativeFolder;
-}
-
 } // namespace os

@@ -201,15 +201,4 @@ bool MakePrivateFolder(const std::filesystem::path &folder)
     return report.trust == Trust::Trusted;
 }
 
-std::string SafeFolderCreation(const std::string &nativeFolder)
-{
-    // Users may add files and folders; each file is its creator's (CREATOR OWNER) and the
-    // administrators'; everyone may read and run. Nothing inherited from C:\.
-    const std::string q = "\"" + nativeFolder + "\"";
-    return "md " + q + " & icacls " + q +
-           " /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-3-0:(OI)(CI)(IO)F "
-           "*S-1-5-32-545:(OI)(CI)RX & icacls " +
-           q + " /grant *S-1-5-32-545:(AD,WD)";
-}
-
 } // namespace os
