@@ -90,10 +90,15 @@ int main(int argc, char **argv)
         QThread::msleep(50);
     if (Dispositivo(share) == Dispositivo(temporal.path())) {
         std::printf("the slow share did not mount (needs /dev/fuse and python3-fusepy)\n");
+        montaje.terminate(); // SIGTERM: a mount that comes up late is taken down with it
+        montaje.waitForFinished(5000);
         return 1;
     }
     const auto desmontar = [&] {
-        QProcess::execute("fusermount3", {"-u", share});
+        QProcess fusermount; // bounded: a hung share must not hang the bench's end too
+        fusermount.start("fusermount3", {"-u", share});
+        if (!fusermount.waitForFinished(10000))
+            fusermount.kill();
         if (!montaje.waitForFinished(5000)) {
             ::kill(static_cast<pid_t>(montaje.processId()), SIGTERM);
             montaje.waitForFinished(5000);

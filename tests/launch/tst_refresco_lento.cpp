@@ -94,7 +94,10 @@ private slots:
         ui::ResponderMessageBoxEnTests(nullptr);
         if (montaje_.state() == QProcess::NotRunning)
             return;
-        QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), share_});
+        QProcess desmontar; // bounded: a hung share must not hang the test's end too
+        desmontar.start(QStringLiteral("fusermount3"), {QStringLiteral("-u"), share_});
+        if (!desmontar.waitForFinished(10000))
+            desmontar.kill();
         if (!montaje_.waitForFinished(5000)) {
             ::kill(static_cast<pid_t>(montaje_.processId()), SIGTERM);
             montaje_.waitForFinished(5000);
