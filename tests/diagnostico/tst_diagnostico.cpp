@@ -399,14 +399,14 @@ void TstDiagnostico::instalacionAveriada()
         break;
     case Averia::CopiaLocalEscribible:
     case Averia::CopiaLocalAjena: {
+        if (averia == Averia::CopiaLocalAjena && geteuid() != 0)
+            QSKIP("only the superuser can give a file to another account");
         const QString copia =
             local_ + (averia == Averia::CopiaLocalAjena ? QStringLiteral("/Contabilidad.exe") : QStringLiteral("/Presupuesto.exe"));
         QFile f(copia);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         if (averia == Averia::CopiaLocalAjena) {
-            if (geteuid() != 0)
-                QSKIP("only the superuser can give a file to another account");
             QCOMPARE(::chown(QFile::encodeName(copia).constData(), 54321, 54321), 0);
         } else {
             QVERIFY(QFile::setPermissions(copia, QFileDevice::Permissions(0x7775)));

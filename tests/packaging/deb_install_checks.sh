@@ -39,7 +39,10 @@ XDG_CONFIG_HOME=$work/config bash "$src/tests/fixtures/xvfb_run.sh" --screen 128
     pid=$!
     for _ in $(seq 200); do
         if xdotool search --onlyvisible --name "^ Inicio de sesión a VELTO\$" >/dev/null 2>&1; then
-            kill "$pid"; wait "$pid" 2>/dev/null; exit 0
+            kill "$pid"
+            # Ended by its id, and for sure: a program that ignored the request is killed.
+            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || exit 0; sleep 0.1; done
+            kill -9 "$pid" 2>/dev/null; exit 0
         fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1

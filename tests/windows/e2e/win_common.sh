@@ -45,6 +45,7 @@ wine_server() {
 sql() { psql -X -q -A -t -v ON_ERROR_STOP=1 "$@"; }
 home_anterior=""
 fijar_home() {
+    home_fijado=1
     home_anterior=$(sql -v s=CAS -v n=VELTO_HOME <<<"SELECT contenido FROM owner_velto.config
         WHERE sistema = :'s' AND nombre_parametro = :'n';")
     sql -v c="$1" <<<"INSERT INTO owner_velto.config (sistema, nombre_parametro, contenido, modificable)
@@ -52,6 +53,8 @@ fijar_home() {
         ON CONFLICT (sistema, nombre_parametro) DO UPDATE SET contenido = EXCLUDED.contenido;"
 }
 restaurar_home() {
+    # Only what fijar_home changed: a test that failed before it leaves the setting alone.
+    [ -n "${home_fijado:-}" ] || return 0
     sql -v c="$home_anterior" <<<"UPDATE owner_velto.config SET contenido = :'c'
         WHERE sistema = 'CAS' AND nombre_parametro = 'VELTO_HOME';" || true
 }
